@@ -372,6 +372,14 @@ TEST_F(DataNames, EveryLevelIsCountedNamedAndItsBriefsGoalsLooksAndScriptExist)
                      << file << ", element " << element.where << " (" << type << "): the goal row \""
                      << (row != categories.end() ? row->second : "")
                      << "\" for a building that starts at level " << level;
+                 // A fire with a goal counts for the row that says "Put out": in another row, the
+                 // row about fires is ticked while it burns.
+                 const std::string text = row != categories.end() ? row->second : "";
+                 EXPECT_FALSE((type == "BarrierFire" || element.attribute(L"InFire") == "1") &&
+                              !category.empty() && text.rfind("Put out", 0) != 0)
+                     << file << ", element " << element.where << " (" << type
+                     << "): a fire counts for the goal row \"" << text
+                     << "\", so the row about fires is ticked while it burns";
              });
 
         // The script that plays the level clicks only units the level holds or makes: the
