@@ -364,17 +364,20 @@ TEST_F(DataNames, EveryLevelIsCountedNamedAndItsBriefsGoalsLooksAndScriptExist)
                  EXPECT_TRUE(category.empty() || categories.count(category))
                      << file << ", element " << element.where << " (" << element.attribute(L"Type")
                      << "): the goal category \"" << category << "\" has no text in UI/PanelStatus.xml";
-                 // A row that says "Open" speaks of a building that stands unbuilt at the start.
+                 // A row that says "Open" or "Fire up" speaks of a building that stands unbuilt
+                 // at the start and is to open (level 1): of one to be raised higher, it stays
+                 // open while what it says is done.
                  const std::string level = element.attribute(L"Level");
+                 const std::string targetLevel = element.attribute(L"TargetLevel");
                  const auto row = categories.find(category);
-                 EXPECT_FALSE(row != categories.end() && row->second.rfind("Open", 0) == 0 &&
-                              !level.empty() && level != "0")
-                     << file << ", element " << element.where << " (" << type << "): the goal row \""
-                     << (row != categories.end() ? row->second : "")
-                     << "\" for a building that starts at level " << level;
+                 const std::string text = row != categories.end() ? row->second : "";
+                 EXPECT_FALSE((text.rfind("Open", 0) == 0 || text.rfind("Fire up", 0) == 0) &&
+                              ((!level.empty() && level != "0") || targetLevel != "1"))
+                     << file << ", element " << element.where << " (" << type << "): the goal row \"" << text
+                     << "\" for a building that starts at level " << (level.empty() ? "0" : level)
+                     << " and is to reach level " << targetLevel;
                  // A fire with a goal counts for the row that says "Put out": in another row, the
                  // row about fires is ticked while it burns.
-                 const std::string text = row != categories.end() ? row->second : "";
                  EXPECT_FALSE((type == "BarrierFire" || element.attribute(L"InFire") == "1") &&
                               !category.empty() && text.rfind("Put out", 0) != 0)
                      << file << ", element " << element.where << " (" << type
