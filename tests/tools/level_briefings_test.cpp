@@ -37,6 +37,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -660,6 +661,51 @@ std::vector<std::string> unstartedBriefings(int level)
     return faults;
 }
 
+// A speech that speaks of the level's place as a whole made good, ready or at peace.
+bool speaksOfThePlaceAsWhole(const std::string& speech, std::string& words)
+{
+    static const std::regex whole(
+        "\\b(quillmoor|town|village|woods|forest|valley)\\b[^.!?:;]*\\b(itself|whole|ready|done|finished|"
+        "celebrate|quiet|safe|rebuilt|restored)\\b|\\bso (does|is) (high )?quillmoor\\b|"
+        "\\blet the (fair|festival) (come|begin)\\b",
+        std::regex::icase);
+    std::smatch found;
+    if (!std::regex_search(speech, found, whole))
+        return false;
+    words = found.str();
+    return true;
+}
+
+// The speeches of a level's briefings that a met goal starts and that speak of the place as
+// whole while other goals of the level may still be open: such a briefing is told the moment its
+// goal is met, the others as the player left them ("The statue is finished. Quillmoor is itself
+// again!" with two goals open).
+std::vector<std::string> wholeTooSoon(int level)
+{
+    std::vector<std::string> faults;
+    GameFixture fixture;
+    Game& game = fixture.newGame();
+    game.loadLevel(level);
+    game.buildLevelGoals();
+    const std::vector<LevelGoal>& goals = game.getLevelGoals();
+    const cUnit::Ptr base = game.getBase();
+    for (const WrittenBriefing& written : writtenBriefings(*fixture.files, level))
+    {
+        const auto starts = std::count_if(goals.begin(), goals.end(),
+                                          [&](const LevelGoal& goal) { return goal.breafId == written.id; });
+        if (starts == 0 || (base && written.id == base->breafId) ||
+            static_cast<size_t>(starts) == goals.size())
+            continue;
+        for (const Written& action : written.actions)
+            if (std::string words;
+                action.type == cBriefing::kSpeech && speaksOfThePlaceAsWhole(action.text, words))
+                faults.push_back("level n" + std::to_string(level) + " briefing \"" + written.id + "\" (" +
+                                 std::to_string(goals.size() - static_cast<size_t>(starts)) +
+                                 " other goals may be open): \"" + action.text + "\" says \"" + words + "\"");
+    }
+    return faults;
+}
+
 int levelsCount()
 {
     GameFixture fixture;
@@ -709,5 +755,16 @@ TEST(LevelBriefings, EveryBriefingButTheOpeningOneIsStartedByAGoal)
     ASSERT_GT(levels, 0);
     for (int level = 0; level < levels; ++level)
         for (const std::string& fault : unstartedBriefings(level))
+            ADD_FAILURE() << fault;
+}
+
+TEST(LevelBriefings, ABriefingOfOneGoalSpeaksOfItsWorkNotOfThePlaceAsWhole)
+{
+    const int levels = levelsCount();
+    ASSERT_GT(levels, 0);
+    std::string words;
+    ASSERT_TRUE(speaksOfThePlaceAsWhole("The statue is finished. Quillmoor is itself again!", words));
+    for (int level = 0; level < levels; ++level)
+        for (const std::string& fault : wholeTooSoon(level))
             ADD_FAILURE() << fault;
 }
