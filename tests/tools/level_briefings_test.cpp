@@ -18,7 +18,8 @@
 // the bubble the briefing picks for it, lies on that bubble's body (its paper, not its border
 // nor its tail), and the reporter on the screen while a bubble stands is the one its tail
 // points at, clear of the point the speech shows. Every briefing but the opening one is named
-// by a unit with a goal, the only units whose goals start a briefing.
+// by a unit with a goal, the only units whose goals start a briefing, and one that a goal of
+// several starts speaks of that goal's work, not of the place as whole: the others may be open.
 #include "engine/core/FromString.h"
 #include "engine/core/StringUtils.h"
 #include "engine/core/cXmlPropertiesPooled.h"
