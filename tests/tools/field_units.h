@@ -35,18 +35,20 @@ struct Drawn
     // Its place in the drawing order: a quad drawn later lies over it.
     size_t order = 0;
 
-    // Whether the quad is solid (alpha above half) at a screen point: the point is taken to the
-    // sprite's own axes (corner 0 to corner 1, corner 0 to corner 2) and on to its texel; a
-    // quad without a picture by its colour.
-    bool solidAt(float x, float y) const
+    // The quad's alpha (0 to 255) at a screen point, 0 where it does not cover it: the point is
+    // taken to the sprite's own axes (corner 0 to corner 1, corner 0 to corner 2) and on to its
+    // texel; a quad without a picture by its colour.
+    uint32_t alphaAt(float x, float y) const
     {
         uint32_t column = 0, row = 0;
         if (!texelAt(x, y, column, row))
-            return false;
+            return 0;
         if (!picture)
-            return (sprite.corners[0].color >> 24) > 128;
-        return picture->row(row)[column * 4 + 3] > 128;
+            return sprite.corners[0].color >> 24;
+        return picture->row(row)[column * 4 + 3];
     }
+    // Whether the quad is solid (alpha above half) at a screen point.
+    bool solidAt(float x, float y) const { return alphaAt(x, y) > 128; }
     // Whether the quad covers a screen point, and the texel of its picture there (0, 0 without
     // a picture).
     bool texelAt(float x, float y, uint32_t& column, uint32_t& row) const
