@@ -394,19 +394,21 @@ std::vector<std::string> faultsOf(int level, Pictures& pictures, const Scene& sc
         }
         if (needed)
             continue;
-        // A press goes to the view of the greatest deep whose rectangle holds the pointer, among
-        // those that compete for it (buildings, piles, animals; not smoke or pigeons). The whole
-        // rectangle takes it, clear pixels too: a unit in sight may still lose a press on its
-        // middle (where levelplay, and a player, press) to a building behind it, so that is
-        // checked apart.
+        // A press goes to the unit whose picture is drawn under the pointer, else to the one whose
+        // rectangle lies over the others there (Engine::cButtonPrototype::takerAt): a unit in
+        // sight may still lose a press on its middle (where levelplay, and a player, press) to a
+        // building whose picture is drawn there, or to the status panel, so that is checked apart.
         const Engine::cVector2 middle = drawn[i].view->getPosition();
-        const UnitView* taker = nullptr;
-        for (auto it = drawn.rbegin(); it != drawn.rend() && !taker; ++it)
-            if (it->view->getIsDeepProcessing() && it->view->containsPoint(middle))
-                taker = it->view;
+        const Engine::cButtonPrototype* taker = Engine::cButtonPrototype::takerAt(middle);
         if (taker != drawn[i].view)
+        {
+            const auto* takerView = dynamic_cast<const UnitView*>(taker);
             faults.push_back(name.str() + ": a press on its middle goes to " +
-                             (taker ? Engine::toUtf8(taker->getUnit()->typeName) : std::string("nothing")));
+                             (takerView && takerView->getUnit()
+                                  ? Engine::toUtf8(takerView->getUnit()->typeName)
+                              : taker ? "the view of \"" + taker->getTextureName() + "\""
+                                      : std::string("nothing")));
+        }
         if (!isSmall(*unit))
             continue;
         // Its solid pixels, and those under a solid pixel of a unit drawn after it.
