@@ -12,8 +12,10 @@
 #include "engine/devices/cAnimation.h"
 #include "engine/devices/cFont.h"
 #include "engine/devices/cMesh.h"
+#include "engine/devices/cRender.h"
 #include "engine/devices/cSoundSample.h"
 #include "engine/devices/cTexture.h"
+#include "engine/devices/cTextureFile.h"
 #include "engine/devices/cVertexShader.h"
 
 #include <algorithm>
@@ -211,6 +213,7 @@ void cResourceManager::unload(const std::string& path)
     if (it == m_byPath.end())
         return;
     const tResourcePtr resource = it->second;
+    m_alphaMasks.erase(path);
     m_byPath.erase(it);
     m_paths.erase(resource);
     m_deviceResources.erase(resource);
@@ -228,10 +231,37 @@ void cResourceManager::unloadResource(const tResourcePtr& resource)
     if (it == m_paths.end())
         return;
     const tResourcePtr held = resource;
+    m_alphaMasks.erase(it->second);
     m_byPath.erase(it->second);
     m_paths.erase(it);
     m_deviceResources.erase(held);
     m_atlasTextures.erase(held);
+}
+
+const cAlphaMask* cResourceManager::getAlphaMask(const tResourcePtr& texture)
+{
+    const auto held = m_paths.find(texture);
+    if (held == m_paths.end() || !texture || texture->getType() != eResourceType::Texture)
+        return nullptr;
+    const auto [it, added] = m_alphaMasks.try_emplace(held->second);
+    cAlphaMask& mask = it->second;
+    if (added)
+    {
+        // A picture that cannot be read keeps its empty mask, so that its file is not read
+        // again at every move of the pointer over it.
+        try
+        {
+            cRender* render = cRender::instance();
+            if (!(render ? render->loadAlphaMask(held->second, mask)
+                         : cTextureFile::readAlphaMask(held->second, mask)))
+                mask = cAlphaMask();
+        }
+        catch (...)
+        {
+            mask = cAlphaMask();
+        }
+    }
+    return mask.getBitCount() != 0 ? &mask : nullptr;
 }
 
 void cResourceManager::releaseDeviceResources()
@@ -302,6 +332,7 @@ void cResourceManager::releaseUnused()
     {
         const auto it = m_byPath.find(key);
         const tResourcePtr resource = std::move(it->second);
+        m_alphaMasks.erase(key);
         m_byPath.erase(it);
         m_paths.erase(resource);
         // A weak reference kept after the resource goes would hold its memory (made in one

@@ -4,6 +4,7 @@
 #include "engine/core/cProperties.h"
 #include "engine/core/cResource.h"
 #include "engine/core/cSingleton.h"
+#include "engine/devices/cAlphaMask.h"
 #include "engine/devices/sAtlasEntry.h"
 
 #include <boost/function.hpp>
@@ -126,6 +127,13 @@ public:
     // The entry of a name, or null for a name that is no entry: one lookup for both questions.
     const sAtlasEntry* findAtlasEntry(const std::string& name) const;
 
+    // The mask of a texture's picture (a bit set where the pixel's alpha is not 0), read from
+    // its file when first asked for and kept while the texture is held here: the device may
+    // hold the only decoded pixels, or none yet. Null for a texture not held here and for a
+    // picture the CPU cannot read (a PVR file, a file gone since). The pointer stays good until
+    // the texture is let go of.
+    const cAlphaMask* getAlphaMask(const tResourcePtr& texture);
+
     // Find or load: the cached resource of the lower-cased path, or a new one of that kind.
     tResourcePtr getResource(const std::string& path, eResourceType kind);
     tResourcePtr getTextureResource(const std::string& path);
@@ -165,6 +173,9 @@ private:
     // Paths whose resource is being created: a document that copies from itself, directly or
     // through others, is refused instead of loading for ever.
     std::set<std::string> m_loading;
+    // The masks read by `getAlphaMask`, by the texture's path; an empty mask for a picture that
+    // could not be read, so that it is not read again.
+    std::map<std::string, cAlphaMask> m_alphaMasks;
 };
 
 } // namespace Engine

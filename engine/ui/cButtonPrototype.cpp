@@ -273,10 +273,11 @@ void cButtonPrototype::onControl(eControl, long)
         onHover();
         return;
     }
-    // The deepest button keeps the pointer; among equal depths the one that has it. A button
-    // the pointer has left keeps nothing, though its own handler may not have run yet.
+    // The button that holds the point most firmly takes the pointer, of equals the one drawn over
+    // the other. A button the pointer has left holds nothing, though its own handler may not
+    // have run yet.
     cButtonPrototype* current = buttonUnderPointer;
-    if (current && current->pointerInside() && getDeep() <= current->getDeep())
+    if (current && !outranks(*current, cLogic::instance()->getMousePosition()))
         return;
     if (current && current != this)
         current->onLeave();
@@ -382,6 +383,33 @@ bool cButtonPrototype::containsPoint(const cVector2& point) const
     const uint32_t mx = maskIndex(x + size.x * 0.5f, size.x, m_mask.getWidth());
     const uint32_t my = maskIndex(y + size.y * 0.5f, size.y, m_mask.getHeight());
     return m_mask.test(mx, my);
+}
+
+cButtonPrototype::eHold cButtonPrototype::holdAt(const cVector2& point) const
+{
+    return containsPoint(point) ? eHold::Picture : eHold::None;
+}
+
+bool cButtonPrototype::outranks(const cButtonPrototype& other, const cVector2& point) const
+{
+    if (&other == this)
+        return false;
+    const eHold own = holdAt(point);
+    const eHold others = other.holdAt(point);
+    return own != others ? own > others : isDrawnAfter(other);
+}
+
+cButtonPrototype* cButtonPrototype::takerAt(const cVector2& point)
+{
+    cButtonPrototype* taker = nullptr;
+    for (cView* view : cView::getRenderOrder())
+    {
+        auto* button = dynamic_cast<cButtonPrototype*>(view);
+        if (button && button->m_isDeepProcessing && button->isShown() && button->isEffectivelyEnabled() &&
+            button->holdAt(point) != eHold::None && (!taker || button->outranks(*taker, point)))
+            taker = button;
+    }
+    return taker;
 }
 
 boost::signals2::connection cButtonPrototype::connectClick(const boost::function<void(cView*)>& slot)

@@ -23,9 +23,10 @@ class cSoundSample;
 //
 // A press inside and a release inside raise `clickSignal`; a release outside only ends the
 // press. Buttons flagged "IsDeepProcessing" compete for the pointer: during the input step each
-// one under the pointer claims it unless a button with a greater or equal deep holds it, and
-// the winner is hovered or pressed in the next enabled pass, so only the topmost of several
-// overlapping buttons reacts. Buttons without the flag react at once.
+// one under the pointer claims it unless the button that holds it outranks it there (holds the
+// point more firmly, `holdAt`: by its picture before its rectangle; or as firmly and is drawn
+// over it), and the winner is hovered or pressed in the next enabled pass, so only one of
+// several overlapping buttons reacts. Buttons without the flag react at once.
 //
 // The look of a state is the kinds' business (`showState`); the prototype shows nothing.
 class cButtonPrototype : public cPicture
@@ -91,6 +92,27 @@ public:
     virtual void setShowDisabled(const bool& on);
     // The view's rectangle and, when the button has a mask, the mask's bit under the point.
     virtual bool containsPoint(const cVector2& point) const;
+
+    // How firmly a deep button holds a point, weakest first: not at all (outside it); as one that
+    // leaves the point to any other that holds it; by its rectangle, where its picture is clear;
+    // by its picture.
+    enum class eHold : int32_t
+    {
+        None,
+        Yielding,
+        Rectangle,
+        Picture,
+    };
+    // Here by its picture wherever `containsPoint` takes the point: a button's rectangle is its
+    // shape unless a kind says otherwise.
+    virtual eHold holdAt(const cVector2& point) const;
+    // Whether this button takes the pointer at a point from `other`: it holds the point more
+    // firmly, or as firmly and is drawn over it (`isDrawnAfter`).
+    bool outranks(const cButtonPrototype& other, const cVector2& point) const;
+    // The button the competition gives the pointer at a point: of the shown and enabled buttons
+    // flagged "IsDeepProcessing", the one that outranks every other; null where none holds the
+    // point. For whoever asks where a press would go.
+    static cButtonPrototype* takerAt(const cVector2& point);
     // Whether the pointer (in virtual screen units) is over the button; false without a frame
     // driver to tell where the pointer is.
     bool pointerInside() const;

@@ -6,6 +6,7 @@
 #include "engine/devices/RenderTypes.h"
 #include "engine/devices/cAnimation.h"
 #include "engine/devices/cMesh.h"
+#include "engine/devices/cResourceManager.h"
 #include "engine/devices/cTexture.h"
 #include "engine/ui/LayoutKeys.h"
 #include "engine/ui/cPyro.h"
@@ -274,14 +275,24 @@ void cView::setDeep(float deep)
     m_dirty = true;
 }
 
+bool cView::isDrawnAfter(const cView& other) const
+{
+    return tDrawKey{other.m_deep, other.m_serial, nullptr} < tDrawKey{m_deep, m_serial, nullptr};
+}
+
 uint32_t cView::getFrame() const
 {
+    return frameAt(m_animTime);
+}
+
+uint32_t cView::frameAt(float time) const
+{
     const uint32_t frames = std::max<uint32_t>(frames_count, 1);
-    if (!(anim_length > 0.0f) || !(m_animTime > 0.0f))
+    if (!(anim_length > 0.0f) || !(time > 0.0f))
         return 0;
-    if (m_animTime >= anim_length)
+    if (time >= anim_length)
         return frames - 1;
-    const float frame = m_animTime / anim_length * static_cast<float>(frames);
+    const float frame = time / anim_length * static_cast<float>(frames);
     return std::min(static_cast<uint32_t>(frame), frames - 1);
 }
 
@@ -295,21 +306,55 @@ void cView::setFrame(uint32_t frame)
     m_dirty = true;
 }
 
+cVector2 cView::ownPoint(const cVector2& point) const
+{
+    // The inverse of the corners' rotation in `buildSprite`.
+    const float x = point.x - m_position.x;
+    const float y = point.y - m_position.y;
+    if (m_angle == 0.0f)
+        return cVector2(x, y);
+    const float a = m_angle * DegreesToRadians;
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    return cVector2(x * c - y * s, x * s + y * c);
+}
+
 bool cView::hitTest(const cVector2& point) const
 {
-    float x = point.x - m_position.x;
-    float y = point.y - m_position.y;
-    if (m_angle != 0.0f)
+    const cVector2 own = ownPoint(point);
+    return std::fabs(own.x) <= m_size.x * 0.5f && std::fabs(own.y) <= m_size.y * 0.5f;
+}
+
+bool cView::isDrawnAt(const cVector2& point) const
+{
+    if (!hitTest(point))
+        return false;
+    const boost::shared_ptr<cTexture> texture = getTexture();
+    cResourceManager* resources = cResourceManager::instance();
+    if (!texture || getMesh() || m_multiSprites || !resources || !(m_size.x > 0.0f) || !(m_size.y > 0.0f))
+        return true;
+    const cAlphaMask* mask = resources->getAlphaMask(texture);
+    if (!mask)
+        return true;
+    // The frame the next build draws: the time wrapped as `updateGeometry` wraps it.
+    cVector2 from;
+    cVector2 to;
+    frameCoordinates(frameAt(wrapTime(m_animTime, anim_length, anim_loop)), from, to);
+    const cVector2 own = ownPoint(point);
+    // The texel along one side, `part` of the way from the sprite's first corner: kept inside
+    // the frame's cell (its far edge is the next cell's start), and wrapped round where a tiled
+    // picture repeats.
+    const auto texel = [](float first, float last, float part, uint32_t count)
     {
-        const float a = m_angle * DegreesToRadians;
-        const float c = std::cos(a);
-        const float s = std::sin(a);
-        const float rx = x * c - y * s;
-        const float ry = x * s + y * c;
-        x = rx;
-        y = ry;
-    }
-    return std::fabs(x) <= m_size.x * 0.5f && std::fabs(y) <= m_size.y * 0.5f;
+        const float texels = static_cast<float>(count);
+        const float low = std::min(first, last) * texels;
+        const float high = std::max(first, last) * texels;
+        float at = std::clamp((first + part * (last - first)) * texels, low, std::max(low, high - 0.5f));
+        at -= std::floor(at / texels) * texels;
+        return std::min(static_cast<uint32_t>(at), count - 1);
+    };
+    return mask->test(texel(from.x, to.x, own.x / m_size.x + 0.5f, mask->getWidth()),
+                      texel(from.y, to.y, own.y / m_size.y + 0.5f, mask->getHeight()));
 }
 
 void cView::copyProperties(const cView& other)
@@ -612,7 +657,7 @@ void cView::buildSprites(std::vector<cQuad>& sprites, uint32_t frame, float weig
     buildSprite(sprites[0], frame, weight);
 }
 
-void cView::buildSprite(cQuad& sprite, uint32_t frame, float weight)
+void cView::frameCoordinates(uint32_t frame, cVector2& from, cVector2& to) const
 {
     const uint32_t columns = std::max<uint32_t>(anim_columns, 1);
     const uint32_t rows = std::max<uint32_t>(anim_rows, 1);
@@ -650,8 +695,13 @@ void cView::buildSprite(cQuad& sprite, uint32_t frame, float weight)
         std::swap(left, right);
     if (m_inverceY)
         std::swap(top, bottom);
-    sprite.uvFrom = cVector2(left, top);
-    sprite.uvTo = cVector2(right, bottom);
+    from = cVector2(left, top);
+    to = cVector2(right, bottom);
+}
+
+void cView::buildSprite(cQuad& sprite, uint32_t frame, float weight)
+{
+    frameCoordinates(frame, sprite.uvFrom, sprite.uvTo);
 
     const float halfWidth = m_size.x * 0.5f;
     const float halfHeight = m_size.y * 0.5f;

@@ -145,8 +145,18 @@ public:
     // sorts the view again in the render registry when it is shown.
     virtual void setDeep(float deep);
     float getDeep() const { return m_deep; }
+    // Whether the render pass draws this view after `other`, over it where they meet: a greater
+    // deep, or the same deep and made later.
+    bool isDrawnAfter(const cView& other) const;
     // Whether the point lies in the view's rotated rectangle, edges included.
     virtual bool hitTest(const cVector2& point) const;
+    // Whether the view's picture is drawn at the point: it lies in the rectangle and the texel
+    // that the frame shown puts there is not wholly transparent. The texel is found the way the
+    // sprite's texture coordinates are built (the frame's cell of the sheet, an atlas region,
+    // tiling, mirroring, the angle) and read in the resource manager's mask of the picture. A
+    // view whose pixels cannot be read (no picture, a mesh, a list of sprites, a file the CPU
+    // cannot decode) counts as drawn over its whole rectangle.
+    bool isDrawnAt(const cVector2& point) const;
 
     // Unpacks 0xAARRGGBB and sets the colour.
     void setColorARGB(uint32_t argb);
@@ -220,6 +230,9 @@ protected:
     // One quad: the frame's cell of the sheet, the rotated rectangle and the colour, its
     // alpha multiplied by the tree's transparency and `weight`.
     virtual void buildSprite(cQuad& sprite, uint32_t frame, float weight);
+    // The texture coordinates of a frame's cell at the top-left and bottom-right corners of the
+    // sprite (swapped where the view is mirrored), in parts of the picture.
+    void frameCoordinates(uint32_t frame, cVector2& from, cVector2& to) const;
     // The sprite list: one quad here; views of several quads override it.
     virtual void buildSprites(std::vector<cQuad>& sprites, uint32_t frame, float weight);
     void onImageChanged() override { m_dirty = true; }
@@ -237,6 +250,10 @@ protected:
 
 private:
     static uint64_t nextSerial();
+    // A point of the screen in the view's own axes: from its centre, its rotation undone.
+    cVector2 ownPoint(const cVector2& point) const;
+    // The frame of the sheet shown at an animation time.
+    uint32_t frameAt(float time) const;
     // Which view this is in the order views were made.
     uint64_t m_serial = nextSerial();
     // A view's place in the render registry: the deep it joined with, then the order in which

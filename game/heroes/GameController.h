@@ -179,8 +179,11 @@ public:
     // Traces a press on a unit that makes no goal, and why: "Click on Cement#2 makes no goal:
     // taken by another goal" (an upgrade press: "Upgrade click on ...").
     static void traceNoGoal(const cUnit::Ptr& unit, bool upgrade, const std::wstring& reason);
-    // A unit a click never orders: a hero, its tool, the birds (the planner finds none
-    // serviceable). A press on one standing on a unit is that unit's.
+    // A unit a click never orders, as `getUnitProblem` serves clicks: a hero, its tool, the
+    // birds, a flood (its pumping station drains it), and unless it burns or is damaged a unit
+    // of a kind no click makes a goal of (a cart or a truck, the town hall, which its arrow
+    // raises, a hospital) or one raised by clicks to its last level (a built road or bridge).
+    // Such a unit never keeps a press from a unit that takes goals.
     static bool isNeverOrdered(const cUnit::Ptr& unit);
     // The category handler of units whose click needs nothing before onUnitClick.
     void ignoreUnit(Engine::cView* view);

@@ -124,12 +124,6 @@ void GameController::traceNoGoal(const cUnit::Ptr& unit, bool upgrade, const std
                          .c_str());
 }
 
-bool GameController::isNeverOrdered(const cUnit::Ptr& unit)
-{
-    return isOfCategory(unit, UnitCategory::hero) || isOfCategory(unit, UnitCategory::attach) ||
-           isOfCategory(unit, UnitCategory::ambient);
-}
-
 void GameController::ignoreUnit(Engine::cView*) {}
 
 namespace
@@ -206,8 +200,10 @@ void GameController::onUnitClick(Engine::cView* view)
     // An animal's click is onAnimalClick's, which runs first and traces its own refusals.
     if (isOfCategory(unit, UnitCategory::animal))
         return;
-    // A hero, its tool or the birds are never ordered: the press reaches the unit under them too.
-    if (isNeverOrdered(unit))
+    // A hero, its tool or the birds take a press only where no unit that takes goals holds the
+    // point (see cUnitView::holdAt): it orders nothing and needs no word.
+    if (isOfCategory(unit, UnitCategory::hero) || isOfCategory(unit, UnitCategory::attach) ||
+        isOfCategory(unit, UnitCategory::ambient))
         return;
     cGameResources cost;
     if (refusesClick(*this, unit, cost))

@@ -27,6 +27,16 @@ bool isOfCategory(const cUnit::Ptr& unit, const wchar_t* category)
     return unit && GameConfig::instance().isOfCategory(unit->getTypeId(), category);
 }
 
+// A unit raised by clicks that stands at the last level its type or its "MaxLevel" lets it
+// reach: a click raises it no more (a damaged one is mended all the same).
+bool isAtLastLevel(const cUnit::Ptr& unit)
+{
+    const auto type = unit->getTypeInfo();
+    const int lastLevel = type ? type->levelCount() - 1 : 0;
+    return unit->getLevel() >= lastLevel ||
+           (unit->getMaxLevel() != -1 && unit->getLevel() >= unit->getMaxLevel());
+}
+
 bool isIdleForService(eUnitState state)
 {
     return state == eUnitState::idle || state == eUnitState::fireIdle || state == eUnitState::afterFire ||
@@ -34,6 +44,27 @@ bool isIdleForService(eUnitState state)
 }
 
 } // namespace
+
+bool GameController::isNeverOrdered(const cUnit::Ptr& unit)
+{
+    if (!unit || isOfCategory(unit, UnitCategory::hero) || isOfCategory(unit, UnitCategory::attach) ||
+        isOfCategory(unit, UnitCategory::ambient) || unit->typeName == L"BarrierFlood")
+        return true;
+    // A fire is put out and damage mended whatever the unit.
+    if (unit->inFire || unit->isDamaged)
+        return false;
+    const auto info = unit->getActiveLevelInfo();
+    if (!info)
+        return true;
+    // The kinds `getUnitProblem` makes goals of; a building that makes nothing yet is raised.
+    if (isOfCategory(unit, UnitCategory::mill) || isOfCategory(unit, UnitCategory::plant))
+        return info->resOut.isEmpty() && isAtLastLevel(unit);
+    if (isOfCategory(unit, UnitCategory::road) || isOfCategory(unit, UnitCategory::barrierroad) ||
+        isOfCategory(unit, UnitCategory::quest))
+        return isAtLastLevel(unit);
+    return !isOfCategory(unit, UnitCategory::barrier) && !isOfCategory(unit, UnitCategory::resource) &&
+           !isOfCategory(unit, UnitCategory::animal) && !isOfCategory(unit, UnitCategory::bonus);
+}
 
 UnitProblem GameController::getUnitProblem(cUnit::Ptr unit, cGameResources& cost, Engine::cPoint& blocked)
 {
@@ -133,14 +164,8 @@ UnitProblem GameController::checkUpgradeGoal(cUnit::Ptr unit, const cGameResourc
         if (unit->isTaken())
             return AlreadyTaken;
     }
-    if (!unit->isDamaged)
-    {
-        const auto type = unit->getTypeInfo();
-        const int lastLevel = type ? type->levelCount() - 1 : 0;
-        if (unit->getLevel() >= lastLevel ||
-            (unit->getMaxLevel() != -1 && unit->getLevel() >= unit->getMaxLevel()))
-            return NotServiceable;
-    }
+    if (!unit->isDamaged && isAtLastLevel(unit))
+        return NotServiceable;
     return checkGoal(unit, cost, checkState, blocked);
 }
 

@@ -1,6 +1,7 @@
 #include "game/hud/UnitPressWatch.h"
 
 #include "engine/core/StringUtils.h"
+#include "engine/core/cLogic.h"
 #include "engine/devices/cInput.h"
 #include "engine/ui/cLightButton.h"
 #include "game/heroes/GameController.h"
@@ -65,19 +66,21 @@ void UnitPressWatch::clicking()
 
 void UnitPressWatch::onPressed()
 {
-    if (!watched() || !m_view.isShown() || !m_view.getIsDeepProcessing() || !m_view.pointerInside())
+    if (!m_view.getUnit() || !m_view.isShown() || !m_view.getIsDeepProcessing() || !m_view.pointerInside())
         return;
     const Engine::cButtonPrototype* holder = Engine::cButtonPrototype::buttonUnderPointer;
     if (holder == &m_view)
         return;
     const cUnit::Ptr& unit = m_view.getUnit();
+    // The arrow raises the unit though a click on the unit orders nothing (the town hall's).
     if (holder && holder == m_view.getUpgradeButton())
     {
         if (m_view.getUpgradeButton()->getShowDisabled())
             GameController::traceNoGoal(unit, true, L"its arrow is greyed (told)");
         return;
     }
-    const auto* holderView = dynamic_cast<const cUnitView*>(holder);
+    if (!watched())
+        return;
     std::wstring why;
     if (!holder)
         why = L"no view holds the pointer, which has not moved since";
@@ -86,10 +89,16 @@ void UnitPressWatch::onPressed()
     else if (arrowOwner(*holder))
         // Another building's arrow lies over the unit: the press is that arrow's.
         return;
-    else if (!holderView || (holderView->getUnit() && GameController::isNeverOrdered(holderView->getUnit())))
+    else if (!holder->outranks(m_view, Engine::cLogic::instance()->getMousePosition()))
+        // The unit holds the point more firmly now (the holder's look changed, or it came to order
+        // nothing), but no move of the pointer has come to hand it over.
+        why =
+            L"the pointer is still held by " + viewName(*holder) + L", which holds the point less firmly now";
+    else if (!dynamic_cast<const cUnitView*>(holder))
         why = viewName(*holder) + L" lying over it takes the press";
     else
-        // Another unit that takes clicks lies over this one: the press is that unit's click.
+        // Another unit that takes clicks has its picture there, or its rectangle over this one's
+        // where neither picture is drawn: the press is that unit's click.
         return;
     GameController::traceNoGoal(unit, false, why);
 }

@@ -7,13 +7,14 @@ class cUnitView;
 // Watches the presses of the primary button on one unit view for those that make no click of
 // its unit, and traces each with why ("Click on Cement#2 makes no goal: " and why), since the
 // player sees nothing follow them:
-// - a press the view cannot take: a view holds the pointer instead (one lying over the unit
-//   that orders nothing, or one the pointer has left without moving since), no view holds the
-//   pointer, or the unit's arrow under the pointer is greyed;
+// - a press the view cannot take: a view holds the pointer instead (a panel lying over the
+//   unit, or one the unit would have taken the pointer from at a move that has not come: the
+//   pointer has left it, or its hold on the point has weakened), no view holds the pointer, or
+//   the unit's arrow under the pointer is greyed;
 // - a press the view took that no click follows: the pointer left the view before the release,
 //   or the press was taken from it before the release.
-// A unit a click never orders (a hero, its tool, the birds) is not watched: a press on it is
-// the unit's below.
+// A unit a click never orders (GameController::isNeverOrdered) is watched only for its arrow:
+// a press on the unit misses no goal, and it never keeps one from a unit that takes goals.
 class UnitPressWatch
 {
 public:

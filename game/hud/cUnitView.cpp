@@ -253,7 +253,6 @@ void cUnitView::applyState(const cUnit::Ptr& unit)
             // state again: a press held on the unit goes on to its click, and a hover stays,
             // while the unit grows or starts to work.
             setState(input);
-            passPressesOn();
             if (state)
             {
                 activate();
@@ -314,14 +313,6 @@ void cUnitView::copyLook(const Engine::cButton& source)
     // the look.
     for (Engine::cView* effect : getParticleChildren())
         effect->show();
-}
-
-void cUnitView::passPressesOn()
-{
-    if (!m_unit || !GameController::isNeverOrdered(m_unit) || !getIsDeepProcessing())
-        return;
-    letGoOfPointer();
-    setIsDeepProcessing(false);
 }
 
 void cUnitView::adoptPart(Engine::cButton* part)
@@ -456,6 +447,17 @@ void cUnitView::onClick()
 {
     m_pressWatch.clicking();
     UnitView::onClick();
+}
+
+Engine::cButtonPrototype::eHold cUnitView::holdAt(const Engine::cVector2& point) const
+{
+    if (!containsPoint(point))
+        return eHold::None;
+    // Asked at every move over the unit: whether a click orders it follows its state (a fire
+    // breaking out on the town hall, a road built).
+    if (m_unit && GameController::isNeverOrdered(m_unit))
+        return eHold::Yielding;
+    return isDrawnAt(point) ? eHold::Picture : eHold::Rectangle;
 }
 
 // ---------------------------------------------------------------------------------------------

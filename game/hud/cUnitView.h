@@ -50,6 +50,11 @@ public:
     void onDisable() override;
     void onPress() override;
     void onClick() override;
+    // A unit holds a point by its picture where the picture is drawn there in the frame shown,
+    // by its rectangle elsewhere; a unit a click never orders (a hero, a cart, the town hall, a
+    // finished road: see GameController::isNeverOrdered) leaves the point to any unit that
+    // takes goals.
+    eHold holdAt(const Engine::cVector2& point) const override;
 
     // Binds the view to its unit: the six unit signals, the first look and head-up pieces, the
     // place, and the unit's pointer back to this view.
@@ -127,10 +132,6 @@ private:
     const std::map<std::wstring, boost::shared_ptr<ViewState>>* currentSubStates() const;
     bool isOfCategory(const wchar_t* category) const;
     void createUpgradeButton();
-    // A unit a click never orders (a hero, its tool, the birds) leaves a press on it to the
-    // unit below: its view, which a look copied from a template makes compete for the pointer,
-    // competes no more and lets go of the pointer it holds.
-    void passPressesOn();
     // Traces the arrow when its state refresh finds it newly lit ("Upgrade arrow lit: <type> at
     // <x>;<y>"), so that whoever watches the program knows where a press raises the building.
     void traceArrow();

@@ -36,6 +36,7 @@
 #include "game/world/UnitView.h"
 #include "platform/image/ImageDecoder.h"
 #include "tests/game/world/game_test_tools.h"
+#include "tests/tools/field_units.h"
 
 #include <boost/make_shared.hpp>
 #include <gtest/gtest.h>
@@ -48,57 +49,11 @@
 #include <string>
 #include <vector>
 
+using namespace FieldTest;
 using namespace GameTest;
 
 namespace
 {
-
-// A quad as the renderer draws it, with the picture it shows (none for a plain colour).
-struct Drawn
-{
-    // Null for the panel's quads.
-    const UnitView* view = nullptr;
-    Engine::cQuad sprite;
-    const Platform::Image* picture = nullptr;
-    // Its place in the drawing order: a quad drawn later lies over it.
-    size_t order = 0;
-
-    // Whether the quad is solid (alpha above half) at a screen point: the point is taken to the
-    // sprite's own axes (corner 0 to corner 1, corner 0 to corner 2) and on to its texel; a
-    // quad without a picture by its colour.
-    bool solidAt(float x, float y) const
-    {
-        uint32_t column = 0, row = 0;
-        if (!texelAt(x, y, column, row))
-            return false;
-        if (!picture)
-            return (sprite.corners[0].color >> 24) > 128;
-        return picture->row(row)[column * 4 + 3] > 128;
-    }
-    // Whether the quad covers a screen point, and the texel of its picture there (0, 0 without
-    // a picture).
-    bool texelAt(float x, float y, uint32_t& column, uint32_t& row) const
-    {
-        const Engine::cQuadCorner* c = sprite.corners;
-        const float ax = c[1].x - c[0].x, ay = c[1].y - c[0].y;
-        const float bx = c[2].x - c[0].x, by = c[2].y - c[0].y;
-        const float det = ax * by - ay * bx;
-        const float s = det == 0.0f ? -1.0f : ((x - c[0].x) * by - (y - c[0].y) * bx) / det;
-        const float t = det == 0.0f ? -1.0f : (ax * (y - c[0].y) - ay * (x - c[0].x)) / det;
-        if (s < 0.0f || s >= 1.0f || t < 0.0f || t >= 1.0f)
-            return false;
-        column = row = 0;
-        if (!picture)
-            return true;
-        if (picture->width == 0)
-            return false;
-        const float u = std::clamp(sprite.uvFrom.x + s * (sprite.uvTo.x - sprite.uvFrom.x), 0.0f, 0.9999f);
-        const float v = std::clamp(sprite.uvFrom.y + t * (sprite.uvTo.y - sprite.uvFrom.y), 0.0f, 0.9999f);
-        column = static_cast<uint32_t>(u * static_cast<float>(picture->width));
-        row = static_cast<uint32_t>(v * static_cast<float>(picture->height));
-        return true;
-    }
-};
 
 // The sign of what a ruin will make (tools/art/parts/building.art, "ruin_cut") stands on its
 // posts at the right of the broken walls, apart from them. Of the pieces the solid pixels of the
@@ -145,74 +100,12 @@ std::set<uint32_t> signOf(const Drawn& quad)
     return std::set<uint32_t>(sign->begin(), sign->end());
 }
 
-bool ofCategory(const cUnit& unit, const wchar_t* category)
-{
-    GameConfig& config = GameConfig::instance();
-    const auto type = config.getTypeInfo(unit.getTypeId());
-    return type && type->categoryId == config.getCategoryId(category);
-}
-
-// The small units a player takes by a click on them.
-bool isSmall(const cUnit& unit)
-{
-    return ofCategory(unit, UnitCategory::resource) || ofCategory(unit, UnitCategory::animal) ||
-           ofCategory(unit, UnitCategory::bonus);
-}
-
-// The highest level the unit may reach: its type's last, or its "MaxLevel" where that is lower.
-int topLevel(const cUnit& unit)
-{
-    const auto type = unit.getTypeInfo();
-    const int last = type ? type->levelCount() - 1 : 0;
-    return unit.getMaxLevel() == -1 ? last : std::min(unit.getMaxLevel(), last);
-}
-
-// Whether a click on the unit sets the heroes working, as the controller serves clicks: the small
-// units, mills, plants, the town hall (which its arrow raises), barriers, any building on fire or
-// damaged, and the roads, bridges, broken roads, fires across them and quest buildings that are
-// still to be built or mended. Nobody clicks the flood (the pumping station drains it), a
-// hospital that stands whole, nor the people and creatures that walk or fly about.
-bool takesClicks(const cUnit& unit)
-{
-    if (unit.typeName == L"BarrierFlood")
-        return false;
-    if (unit.isInFireOrDamaged() || isSmall(unit))
-        return true;
-    for (const wchar_t* category :
-         {UnitCategory::mill, UnitCategory::plant, UnitCategory::base, UnitCategory::barrier})
-        if (ofCategory(unit, category))
-            return true;
-    for (const wchar_t* category : {UnitCategory::quest, UnitCategory::barrierroad, UnitCategory::road})
-        if (ofCategory(unit, category))
-            return unit.getLevel() < topLevel(unit);
-    return false;
-}
-
 // Whether a goal needs the unit though no click reaches it: the hospital, where the heroes take
 // the animals they save.
 bool neededByGoals(const cUnit& unit)
 {
     return ofCategory(unit, UnitCategory::service);
 }
-
-// The screen bounds of a quad's corners.
-struct Bounds
-{
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-
-    explicit Bounds(const Engine::cQuad& quad)
-    {
-        for (const Engine::cQuadCorner& corner : quad.corners)
-        {
-            x0 = std::min(x0, corner.x), x1 = std::max(x1, corner.x);
-            y0 = std::min(y0, corner.y), y1 = std::max(y1, corner.y);
-        }
-    }
-    bool meets(const Bounds& other) const
-    {
-        return x0 < other.x1 && other.x0 < x1 && y0 < other.y1 && other.y0 < y1;
-    }
-};
 
 // A quad drawn for a unit: its picture (a frame of its look) or a mark over it.
 struct Piece
@@ -239,8 +132,7 @@ struct Scene
 // press does not take. Everything that shows on the field while the level is played stands at
 // its place: the units waiting hidden (a crate that falls in, the flood, rubble a quake throws)
 // as they land, but not the heroes, who walk.
-std::vector<std::string> faultsOf(int level, std::map<std::string, Platform::Image>& pictures,
-                                  const Scene& scene)
+std::vector<std::string> faultsOf(int level, Pictures& pictures, const Scene& scene)
 {
     GameFixture fixture;
     Game& game = fixture.newGame();
@@ -301,28 +193,7 @@ std::vector<std::string> faultsOf(int level, std::map<std::string, Platform::Ima
             if (const cUnit::Ptr unit = goal->target.lock())
                 drawnFor[entry.first] = unit->getUnitView();
 
-    // The pictures from the data folder.
-    const auto pictureOf = [&](const Engine::cView& view) -> const Platform::Image*
-    {
-        // A region of an atlas (the scenery's pictures) is drawn from the atlas' sheet, and its
-        // quads' texels lie on that sheet.
-        const std::string path = view.getAtlasIndex() >= 0 && view.getTexture()
-                                     ? fixture.resources->getPath(view.getTexture())
-                                     : view.getTextureName();
-        if (path.empty())
-            return nullptr;
-        if (!pictures.count(path))
-        {
-            std::vector<char> bytes;
-            if (fixture.files->isKnown(path))
-                fixture.files->readFile(path, bytes);
-            pictures[path] =
-                bytes.empty()
-                    ? Platform::Image()
-                    : Platform::decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        }
-        return &pictures[path];
-    };
+    const auto pictureOf = [&](const Engine::cView& view) { return pictures.of(view); };
     // The looks a view takes as the game shows it: every frame of its animation (a trapped
     // animal's call for help bobs over them), and a goal arrow at each quarter of its swing.
     const auto looksOf = [&](Engine::cView& view)
@@ -523,19 +394,21 @@ std::vector<std::string> faultsOf(int level, std::map<std::string, Platform::Ima
         }
         if (needed)
             continue;
-        // A press goes to the view of the greatest deep whose rectangle holds the pointer, among
-        // those that compete for it (buildings, piles, animals; not smoke or pigeons). The whole
-        // rectangle takes it, clear pixels too: a unit in sight may still lose a press on its
-        // middle (where levelplay, and a player, press) to a building behind it, so that is
-        // checked apart.
+        // A press goes to the unit whose picture is drawn under the pointer, else to the one whose
+        // rectangle lies over the others there (Engine::cButtonPrototype::takerAt): a unit in
+        // sight may still lose a press on its middle (where levelplay, and a player, press) to a
+        // building whose picture is drawn there, or to the status panel, so that is checked apart.
         const Engine::cVector2 middle = drawn[i].view->getPosition();
-        const UnitView* taker = nullptr;
-        for (auto it = drawn.rbegin(); it != drawn.rend() && !taker; ++it)
-            if (it->view->getIsDeepProcessing() && it->view->containsPoint(middle))
-                taker = it->view;
+        const Engine::cButtonPrototype* taker = Engine::cButtonPrototype::takerAt(middle);
         if (taker != drawn[i].view)
+        {
+            const auto* takerView = dynamic_cast<const UnitView*>(taker);
             faults.push_back(name.str() + ": a press on its middle goes to " +
-                             (taker ? Engine::toUtf8(taker->getUnit()->typeName) : std::string("nothing")));
+                             (takerView && takerView->getUnit()
+                                  ? Engine::toUtf8(takerView->getUnit()->typeName)
+                              : taker ? "the view of \"" + taker->getTextureName() + "\""
+                                      : std::string("nothing")));
+        }
         if (!isSmall(*unit))
             continue;
         // Its solid pixels, and those under a solid pixel of a unit drawn after it.
@@ -571,7 +444,7 @@ std::vector<std::string> faultsOf(int level, std::map<std::string, Platform::Ima
 
 TEST(FieldCover, EveryClickableUnitLiesInSightAndTakesAPressOnItsMiddle)
 {
-    std::map<std::string, Platform::Image> pictures;
+    Pictures pictures;
     int levels = 0;
     {
         GameFixture fixture;

@@ -1,5 +1,6 @@
 #include "tools/levelplay/PaceKeeper.h"
 
+#include "engine/ui/cButtonPrototype.h"
 #include "engine/ui/cLightButton.h"
 #include "game/heroes/GameController.h"
 #include "game/hud/cUnitView.h"
@@ -9,7 +10,6 @@
 #include "game/world/UnitCategories.h"
 #include "game/world/UnitLevelInfo.h"
 #include "game/world/UnitTypeInfo.h"
-#include "tools/levelplay/PlayerHand.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,24 +60,19 @@ bool heldByTip(const cUnit::Ptr& unit, bool upgrade, std::string& why)
     return held;
 }
 
-// Another button that takes the pointer at the middle of the target (a heap lying on its
-// building; heroes never take it): the player waits for the target to be seen. Of the buttons that compete
-// for the pointer the deepest takes it; the others hear the press as well.
+// Another button takes the pointer at the middle of the target (a heap drawn over its
+// building; never a hero or a cart, which leave the point to a unit that takes goals): the
+// player waits for the target to be seen. Of the buttons that compete for the pointer, the one
+// the competition gives it takes the press; the others hear it as well.
 bool covered(const LevelRun& run, const Engine::cButtonPrototype& target, std::string& why)
 {
     if (!target.getIsDeepProcessing())
         return false;
-    for (const Engine::cView* view : PlayerHand::viewsAt(target.getPosition()))
-    {
-        const auto* button = dynamic_cast<const Engine::cButtonPrototype*>(view);
-        if (button && button != &target && button->isEnabled() && button->getIsDeepProcessing() &&
-            button->getDeep() > target.getDeep())
-        {
-            why = "under the pointer: " + run.describeAt(target.getPosition(), false);
-            return true;
-        }
-    }
-    return false;
+    const Engine::cButtonPrototype* taker = Engine::cButtonPrototype::takerAt(target.getPosition());
+    if (!taker || taker == &target)
+        return false;
+    why = "under the pointer: " + run.describeAt(target.getPosition(), false);
+    return true;
 }
 
 } // namespace

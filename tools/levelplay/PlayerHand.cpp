@@ -121,6 +121,8 @@ bool PlayerHand::press(Engine::cButtonPrototype& button, bool patient)
 std::vector<const Engine::cView*> PlayerHand::viewsAt(const Engine::cVector2& place)
 {
     std::vector<const Engine::cView*> found;
+    if (const Engine::cButtonPrototype* taker = Engine::cButtonPrototype::takerAt(place))
+        found.push_back(taker);
     std::vector<Engine::cView*> order = Engine::cView::getRenderOrder();
     for (auto it = order.rbegin(); it != order.rend(); ++it)
     {
@@ -128,7 +130,8 @@ std::vector<const Engine::cView*> PlayerHand::viewsAt(const Engine::cVector2& pl
         if (!view->isShown() || view->getSize().x <= 0.0f || view->getSize().y <= 0.0f)
             continue;
         const auto* button = dynamic_cast<const Engine::cButtonPrototype*>(view);
-        if (button ? button->containsPoint(place) : view->hitTest(place))
+        if ((button ? button->containsPoint(place) : view->hitTest(place)) &&
+            (found.empty() || view != found.front()))
             found.push_back(view);
     }
     return found;

@@ -72,7 +72,8 @@ public:
     // and tries again when the press went nowhere.
     bool press(Engine::cButtonPrototype& button, bool patient);
 
-    // The shown views under a place, the topmost first.
+    // The shown views under a place: the button a press there goes to first (see
+    // `Engine::cButtonPrototype::takerAt`), then the others, the topmost first.
     static std::vector<const Engine::cView*> viewsAt(const Engine::cVector2& place);
 
 private:

@@ -127,17 +127,19 @@ TEST_F(ButtonInput, OnlyTheDeepestOfOverlappingDeepButtonsReactsAndOnlyInTheUpda
     EXPECT_EQ(low->getState(), 1);
 }
 
-TEST_F(ButtonInput, AmongEqualDepthsTheFirstClaimKeepsThePointer)
+TEST_F(ButtonInput, AmongEqualDepthsTheOneDrawnOverTheOtherTakesThePointer)
 {
-    cButton* first = button("first", 400, 300, 5.0f, true);
-    button("second", 420, 300, 5.0f, true);
+    // Made later, the second is drawn over the first: it takes the pointer from the first, which
+    // hears the movement first.
+    button("first", 400, 300, 5.0f, true);
+    cButton* second = button("second", 420, 300, 5.0f, true);
     frames.moveTo(410, 300);
-    EXPECT_EQ(takeLog(), (Log{"first on"}));
-    EXPECT_EQ(cButtonPrototype::buttonUnderPointer, first);
+    EXPECT_EQ(takeLog(), (Log{"first off", "second on"}));
+    EXPECT_EQ(cButtonPrototype::buttonUnderPointer, second);
 
     // Leaving gives the pointer up; a movement is needed to take it again.
     frames.moveTo(700, 100);
-    EXPECT_EQ(takeLog(), (Log{"first off"}));
+    EXPECT_EQ(takeLog(), (Log{"second off"}));
     EXPECT_EQ(cButtonPrototype::buttonUnderPointer, nullptr);
 }
 

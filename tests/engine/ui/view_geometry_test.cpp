@@ -1,10 +1,11 @@
 // The quads a view builds: corners from position, size and angle, texture coordinates from the
 // sheet, the tile and the atlas region, the colour with the tree's transparency, the sprite list
-// and the cross-fade of two frames, and when they are rebuilt.
+// and the cross-fade of two frames, and when they are rebuilt; and where its picture is drawn.
 
 #include "engine/core/cControl.h"
 #include "engine/ui/cView.h"
 #include "tests/engine/ui/view_test_tools.h"
+#include "tests/support/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -216,6 +217,64 @@ TEST_F(ViewGeometry, AnAtlasRegionBecomesItsShareOfTheTexture)
     view.setTexture(std::string("atlas/ui.png"));
     EXPECT_EQ(view.getAtlasIndex(), -1);
     expectUv(view.getSprite(), 0, 0, 1, 1);
+}
+
+TEST_F(ViewGeometry, APointIsDrawnWhereTheTexelTheSpriteShowsThereIsNotClear)
+{
+    // A sheet of two frames of 4 x 4 texels, the first solid in its left half, the second in its
+    // top half; an atlas holds the same frames at (8, 0). The view is 40 x 40 about (100, 100).
+    ViewTest::cViewResources resources;
+    const auto sheet = [](uint32_t width)
+    {
+        return ::Test::pngBytes(::Test::picture(
+            width, 4,
+            [](uint32_t x, uint32_t y) { return (x % 8 < 4 ? x % 8 < 2 : y < 2) ? 0xFF000000u : 0u; }));
+    };
+    resources.data("ui/sheet.png", sheet(8));
+    resources.data("atlas/sheet.png", sheet(16));
+    resources.data("atlases.xml",
+                   "<Atlases><Atlas Path=\"atlas/sheet.png\" Map=\"atlas/map.xml\"/></Atlases>");
+    resources.data("atlas/map.xml",
+                   "<Map><Entry Name=\"ui/region.png\"><Pos>8 0</Pos><Size>8 4</Size></Entry></Map>");
+    resources.sizes["ui/sheet.png"] = {8, 4};
+    resources.sizes["atlas/sheet.png"] = {16, 4};
+    resources.sizes["ui/unread.png"] = {8, 4};
+    resources.start();
+    struct Row
+    {
+        const char* what;
+        const char* picture;
+        uint32_t frame;
+        bool mirrored;
+        float angle;
+        cVector2 point;
+        bool drawn;
+    };
+    const Row rows[] = {
+        {"the first frame's solid left", "ui/sheet.png", 0, false, 0, {85, 105}, true},
+        {"its clear right", "ui/sheet.png", 0, false, 0, {115, 85}, false},
+        {"its right edge, not the next frame's first texel", "ui/sheet.png", 0, false, 0, {120, 85}, false},
+        {"mirrored: the clear right drawn at the left", "ui/sheet.png", 0, true, 0, {85, 105}, false},
+        {"mirrored: the solid left drawn at the right", "ui/sheet.png", 0, true, 0, {115, 105}, true},
+        {"the second frame's solid top", "ui/sheet.png", 1, false, 0, {115, 85}, true},
+        {"turned: the solid left drawn at the bottom", "ui/sheet.png", 0, false, 90, {100, 115}, true},
+        {"an atlas region's solid left", "ui/region.png", 0, false, 0, {85, 105}, true},
+        {"an atlas region's clear right", "ui/region.png", 0, false, 0, {115, 85}, false},
+        {"a picture that cannot be read, drawn whole", "ui/unread.png", 0, false, 0, {115, 85}, true},
+    };
+    for (const Row& row : rows)
+    {
+        cView view;
+        view.setTexture(std::string(row.picture));
+        view.anim_columns = 2;
+        view.frames_count = 2;
+        view.setPosition({100, 100});
+        view.setSize({40, 40});
+        view.setFrame(row.frame);
+        view.setInverceX(row.mirrored);
+        view.setAngle(row.angle);
+        EXPECT_EQ(view.isDrawnAt(row.point), row.drawn) << row.what;
+    }
 }
 
 TEST_F(ViewGeometry, TheColourTakesTheTransparencyOfTheRoot)

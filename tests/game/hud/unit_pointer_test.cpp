@@ -1,8 +1,9 @@
 // A level run by the play state and played with the pointer alone, as a player plays it: the
 // arrow beside a building raises it, its tip tells the cost, a pointer tip of the tutorial lets
 // only that arrow through, a refused upgrade says why, and the highlight under a unit shows in
-// the colour of what a click would meet. Every press is a button press of the scripted mouse at
-// the place where the view is drawn.
+// the colour of what a click would meet, and a press on a unit's picture is that unit's though a
+// cart's rectangle lies over it. Every press is a button press of the scripted mouse at the place
+// where the view is drawn.
 #include "engine/ui/cLightButton.h"
 #include "engine/ui/cPicture.h"
 #include "game/heroes/GameController.h"
@@ -231,6 +232,39 @@ TEST_F(UnitPointer, AUnitNoHeroCanReachShowsRed)
     front.clickAt(road->getView()->getPosition());
     EXPECT_EQ(goalsFor(road, false), 0);
     EXPECT_TRUE(windowShown(TooltipManager::NoWayTip));
+}
+
+TEST_F(UnitPointer, APressOnAPilesPictureIsThePilesWhereTheCartBelowItHasItsRectangle)
+{
+    // Level 3 as a player begins it: the briefing skipped, the steel works clicked as the pointer
+    // tip says, and 1.5 s later the lower half of the left coin pile, where the cart standing
+    // below the pile has its rectangle, clear there, and orders nothing: the pile shows hovered
+    // and takes the click.
+    front.fixture.startProfile();
+    CGameEngine& engine = CGameEngine::instance();
+    engine.setLevelPath(L"levels/n2.xml");
+    engine.ChangeState(&CPlayState::instance());
+    for (int i = 0; i < 600 && engine.topState() != &BriefState::instance(); ++i)
+        front.frame(0.05f);
+    ASSERT_EQ(engine.topState(), &BriefState::instance());
+    front.clickAt(Engine::cVector2(512.0f, 726.0f));
+    for (int i = 0; i < 100 && !cTutorial::instance().getPointedUnit(); ++i)
+        front.frame(0.05f);
+    const cUnit::Ptr works = unit(L"SteelWorks");
+    ASSERT_EQ(cTutorial::instance().getPointedUnit(), works) << "the pointer tip at the steel works";
+    front.clickAt(Engine::cVector2(200.0f, 228.0f));
+    ASSERT_EQ(goalsFor(works, false), 1);
+    front.frames(30, 0.05f);
+
+    const cUnit::Ptr pile = unit(L"Money");
+    ASSERT_EQ(pile->getView()->getPosition().x, 330.0f) << "the left pile";
+    front.takeTraces();
+    front.moveTo(Engine::cVector2(330.0f, 372.0f));
+    EXPECT_EQ(TooltipManager::instance().getHoveredUnit(), pile) << "the pile shows hovered";
+    front.clickAt(Engine::cVector2(330.0f, 372.0f));
+    EXPECT_EQ(goalsFor(pile, false), 1) << "the pile's goal is queued";
+    for (const std::wstring& line : front.takeTraces())
+        EXPECT_EQ(line.find(L"Cart"), std::wstring::npos) << Engine::toUtf8(line);
 }
 
 } // namespace
