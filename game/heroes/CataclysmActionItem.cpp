@@ -37,8 +37,7 @@ std::vector<cUnit::Ptr> levelUnits(Game& game)
 bool standsStill(const cUnit& unit)
 {
     const eUnitState state = unit.getState();
-    if (state == eUnitState::hidden || state == eUnitState::falling || state == eUnitState::move ||
-        state == eUnitState::carry)
+    if (!unit.isOnField() || state == eUnitState::move || state == eUnitState::carry)
         return false;
     GameConfig& config = GameConfig::instance();
     const int type = unit.getTypeId();

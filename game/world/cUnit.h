@@ -91,6 +91,9 @@ public:
     const boost::shared_ptr<CellMap>& getFreeCells() const { return freeCells; }
     void setFreeCells(const boost::shared_ptr<CellMap>& value) { freeCells = value; }
     bool isInFireOrDamaged() const { return isDamaged || inFire; }
+    // Whether the unit stands on the field where a player sees it: not hidden (waiting for its
+    // quake or its fall, an animal taken away, a hero in the base) and not still falling.
+    bool isOnField() const { return state != eUnitState::hidden && state != eUnitState::falling; }
 
     // Raise signals (the unit must already be owned by a shared pointer).
     void setAngle(float value);

@@ -1,5 +1,5 @@
-// Routes planned from the base, the obstacle in the way, tools for the heroes, and heroes
-// parked in the base.
+// Routes planned from the base, the obstacle in the way (one on the field), tools for the heroes,
+// and heroes parked in the base.
 #include "game/world/UnitTypeInfo.h"
 #include "tests/game/world/game_test_tools.h"
 
@@ -64,13 +64,17 @@ TEST(LevelRoutes, ThePlanTakesTheShortestReachableApproach)
 TEST(LevelRoutes, AnUnreachableUnitShowsTheObstacleInTheWay)
 {
     GameFixture fixture;
-    // A corridor along row 5 from the base's exit; junk blocks it at cell (8, 5); a well stands
-    // at its end. A second well lies where no level cell leads.
+    // A corridor along row 5 from the base's exit; junk blocks it at cell (8, 5), and rubble that
+    // a quake throws will block it at (6, 5); a well stands at its end. A second well lies where
+    // no level cell leads.
     const std::string corridor = "<FreeCells>" + cells(0, 0, 5, 5) + cells(6, 5, 20, 5) + "</FreeCells>";
     Game& game = fixture.load(
         911,
         "<Level>" + corridor + "<Buildings>" + base() +
             "<Unit Type=\"JunkPile\" Position=\"170;110\"><FreeCells><Cell Pos=\"8;5\"/></FreeCells></Unit>"
+            "<Unit Type=\"Rubble\" Position=\"130;110\" AppearOnCataclysm=\"0\"><FreeCells><Cell "
+            "Pos=\"6;5\"/>"
+            "</FreeCells></Unit>"
             "<Unit Type=\"Well\" Position=\"310;110\" TargetType=\"1\" TargetLevel=\"1\">"
             "<CameOffsetPoints><Route Pos=\"-20;0\"/></CameOffsetPoints></Unit>"
             "<Unit Type=\"Statue\" Position=\"510;310\"/></Buildings></Level>");
@@ -80,10 +84,20 @@ TEST(LevelRoutes, AnUnreachableUnitShowsTheObstacleInTheWay)
     game.chooseRouteForGoal(well, closest, plan);
     EXPECT_FALSE(plan.path) << "the junk closes the corridor";
     EXPECT_EQ(closest, Engine::cPoint(7, 5));
-    EXPECT_EQ(game.findObstacle(well), game.cellToPos(Engine::cPoint(8, 5)));
+    EXPECT_EQ(game.findObstacle(well), game.cellToPos(Engine::cPoint(8, 5)))
+        << "not the rubble still to come";
     EXPECT_EQ(game.findObstacle(first(game, L"Statue")), Engine::cVector2(-1000.0f, -1000.0f));
+    // The rubble is the obstacle once it has landed on the field.
+    const cUnit::Ptr rubble = first(game, L"Rubble");
+    for (const auto& [state, obstacle] : {std::pair(eUnitState::falling, Engine::cPoint(8, 5)),
+                                          std::pair(eUnitState::idle, Engine::cPoint(6, 5))})
+    {
+        rubble->setState(state, -1);
+        EXPECT_EQ(game.findObstacle(well), game.cellToPos(obstacle)) << unitStateName(state);
+    }
 
-    // Clearing the junk opens the way.
+    // Clearing both opens the way.
+    rubble->destroy();
     first(game, L"JunkPile")->destroy();
     game.chooseRouteForGoal(well, closest, plan);
     ASSERT_TRUE(plan.path);

@@ -1,0 +1,95 @@
+// Shipped levels played as a player plays them, the briefing skipped with its button and every
+// click a press of the scripted mouse where the unit is drawn: a refused click's red arrow stands
+// on what the player sees in the way.
+#include "engine/ui/cTextStyleButton.h"
+#include "game/heroes/GameController.h"
+#include "game/hud/cPointerView.h"
+#include "game/hud/cUnitView.h"
+#include "game/screens/BriefState.h"
+#include "tests/game/screens/frontend_test_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace GameTest;
+
+namespace
+{
+
+class FieldClickFlows : public ::testing::Test
+{
+protected:
+    ~FieldClickFlows() override { CGameEngine::instance().setLevelPath(L""); }
+
+    // The level begun as a player begins it: its opening briefing skipped with its button.
+    Game& begin(const wchar_t* level)
+    {
+        front.fixture.startProfile();
+        CGameEngine& engine = CGameEngine::instance();
+        CPlayState& play = CPlayState::instance();
+        engine.setLevelPath(level);
+        engine.ChangeState(&play);
+        EXPECT_TRUE(playUntil([&] { return engine.topState() == &BriefState::instance(); }, 30.0f));
+        front.click(BriefState::instance().getBriefing().getForwardButton());
+        EXPECT_TRUE(playUntil([&] { return engine.topState() == &play && play.isRunning(); }, 5.0f));
+        return *play.getGame();
+    }
+
+    static cUnit::Ptr unit(const wchar_t* type)
+    {
+        const auto found = CPlayState::instance().getGame()->getUnits().find(typeId(type));
+        return found == CPlayState::instance().getGame()->getUnits().end() ? cUnit::Ptr() : found->second;
+    }
+
+    // Runs frames of level time until `done` holds, for at most `seconds`.
+    bool playUntil(const std::function<bool()>& done, float seconds, float dt = 0.05f)
+    {
+        for (float t = 0.0f; t < seconds; t += dt)
+        {
+            if (done())
+                return true;
+            front.frame(dt);
+        }
+        return done();
+    }
+
+    // The traces since the last call that say a click made no goal.
+    std::vector<std::wstring> refusals()
+    {
+        std::vector<std::wstring> found;
+        for (const std::wstring& line : front.takeTraces())
+            if (line.find(L" makes no goal: ") != std::wstring::npos)
+                found.push_back(line);
+        return found;
+    }
+
+    FrontEnd front;
+};
+
+TEST_F(FieldClickFlows, TheRedArrowStandsOnAnObstacleOnTheField)
+{
+    // "Quillmoor reborn": the quake that throws rubble before the bridge strikes at 80 s. At 25 s
+    // the way to the puppy is shut by the bridge still to be built and the fire beyond it.
+    Game& game = begin(L"levels/n11.xml");
+    const cUnit::Ptr puppy = unit(L"Puppy");
+    const cUnit::Ptr bridge = unit(L"Bridge");
+    const cUnit::Ptr rubble = unit(L"Rubble");
+    ASSERT_TRUE(puppy && bridge && rubble);
+    ASSERT_TRUE(playUntil([&] { return game.getLevelTime() >= 25.0f; }, 40.0f));
+    ASSERT_FALSE(rubble->isOnField()) << "the rubble waits for the quake";
+
+    refusals();
+    front.click(puppy->getView());
+    EXPECT_EQ(refusals(),
+              std::vector<std::wstring>{L"Click on Puppy#1 makes no goal: no way there yet (told)\n"});
+    const auto* arrow = static_cast<const cPointerView*>(game.getObstacleArrow());
+    ASSERT_TRUE(arrow->isShown());
+    const Engine::cPoint at = game.posToCell(arrow->basePoint);
+    EXPECT_EQ(bridge->getFreeCells()->count(at.x * 1000 + at.y), 1u)
+        << "the arrow points at cell " << at.x << ";" << at.y << ", not at the bridge still to be built";
+}
+
+} // namespace
