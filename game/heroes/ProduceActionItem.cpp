@@ -103,8 +103,7 @@ void ProduceActionItem::finish()
     const bool newHeap = !heap;
     if (newHeap)
     {
-        heap = game->addUnit(type, 0, -1, eUnitState::idle, 0.0f,
-                             game->unitPos(m_unit) + m_unit->getProductionOffset(), {}, L"");
+        heap = game->addUnit(type, 0, -1, eUnitState::idle, 0.0f, game->productPos(*m_unit), {}, L"");
         m_unit->attach(heap);
     }
     heap->resources.add(out);

@@ -166,6 +166,8 @@ public:
     Engine::cVector2 unitPos(const cUnit& unit) const;
     Engine::cVector2 unitPos(const cUnit::Ptr& unit) const { return unitPos(*unit); }
     Engine::cVector2 getUnitFieldPos(const cUnit::Ptr& unit) const;
+    // Where what a mill or plant makes lies: its position moved by its "ProductionOffset".
+    Engine::cVector2 productPos(const cUnit& producer) const;
     Engine::cVector2 freeCellPos(const Engine::cPoint& cell) const;
     // Writes the unit's cells into the occupancy grid by its level's "FreeCell" rule (free
     // when `forceFree`). Only a change of a cell's value resets the route search.
@@ -178,6 +180,10 @@ public:
 
     // --- Routes and parking (GameRoutes.cpp) ---
     RoutePlan planRoute(const cUnit::Ptr& target, const Engine::cPoint& start, Engine::cPoint& closest);
+    // The route from `start` to a field position, as to a unit standing there that has no
+    // approach routes (a pile): no path where none leads there.
+    RoutePlan planRouteToPlace(const Engine::cVector2& place, const Engine::cPoint& start,
+                               Engine::cPoint& closest);
     RoutePlan findRoute(const cUnit::Ptr& walker, const cUnit::Ptr& target);
     cUnit::Ptr chooseRouteForGoal(const cUnit::Ptr& target, Engine::cPoint& closest, RoutePlan& plan);
     cUnit::Ptr routeToUnitOfType(int typeId, const Engine::cPoint& start, bool idleOnly,

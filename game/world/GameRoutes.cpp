@@ -40,25 +40,36 @@ float Game::pathLength(const boost::shared_ptr<CellPath>& route)
     return length;
 }
 
+RoutePlan Game::planRouteToPlace(const Engine::cVector2& place, const Engine::cPoint& start,
+                                 Engine::cPoint& closest)
+{
+    Engine::cPoint goal;
+    Engine::cVector2 endOffset;
+    posToCellAndOffset(place, goal, endOffset);
+    auto path = boost::make_shared<CellPath>();
+    const int result = m_occupancy.findPath(start, goal, *path, closest);
+    if (result == GridPathFinder::StartIsGoal)
+        return RoutePlan{path, endOffset, UnitRoute()};
+    if (result != GridPathFinder::Solved && result != GridPathFinder::ClosestReached)
+        return RoutePlan();
+    if (!path->empty())
+        endOffset = place - cellToPos(path->back());
+    return RoutePlan{path, endOffset, UnitRoute()};
+}
+
 RoutePlan Game::planRoute(const cUnit::Ptr& target, const Engine::cPoint& start, Engine::cPoint& closest)
 {
     std::vector<RoutePlan> candidates;
     for (const UnitRoute& route : approachRoutes(*target))
     {
-        const Engine::cVector2 approach = unitPos(target) + route.point;
-        Engine::cPoint goal;
-        Engine::cVector2 endOffset;
-        posToCellAndOffset(approach, goal, endOffset);
-        auto path = boost::make_shared<CellPath>();
-        const int result = m_occupancy.findPath(start, goal, *path, closest);
-        if (result == GridPathFinder::StartIsGoal)
-            return RoutePlan{path, endOffset, route};
-        if (result == GridPathFinder::Solved || result == GridPathFinder::ClosestReached)
-        {
-            if (!path->empty())
-                endOffset = approach - cellToPos(path->back());
-            candidates.push_back(RoutePlan{path, endOffset, route});
-        }
+        RoutePlan plan = planRouteToPlace(unitPos(target) + route.point, start, closest);
+        if (!plan.path)
+            continue;
+        plan.route = route;
+        // The walker stands on the approach already.
+        if (plan.path->empty())
+            return plan;
+        candidates.push_back(plan);
     }
     if (candidates.empty())
         return RoutePlan();

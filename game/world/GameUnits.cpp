@@ -167,6 +167,11 @@ Engine::cVector2 Game::getUnitFieldPos(const cUnit::Ptr& unit) const
     return unitPos(unit) + Engine::cVector2(0.0f, -unit->getFallOffset());
 }
 
+Engine::cVector2 Game::productPos(const cUnit& producer) const
+{
+    return unitPos(producer) + producer.getProductionOffset();
+}
+
 Engine::cVector2 Game::freeCellPos(const Engine::cPoint& cell) const
 {
     const auto found = m_freeCellOffsets.find(cell.x * 1000 + cell.y);

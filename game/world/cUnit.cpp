@@ -159,12 +159,12 @@ boost::shared_ptr<UnitLevelInfo> blockOf(const cUnit::LevelList& levels, int lev
 
 } // namespace
 
-boost::shared_ptr<UnitLevelInfo> cUnit::getLevelInfo() const
+boost::shared_ptr<UnitLevelInfo> cUnit::getLevelInfo(int atLevel) const
 {
     if (hasOwnLevels && !ownLevels.empty())
-        return blockOf(ownLevels, level);
+        return blockOf(ownLevels, atLevel);
     const auto info = getTypeInfo();
-    return info ? info->levelInfo(level) : boost::shared_ptr<UnitLevelInfo>();
+    return info ? info->levelInfo(atLevel) : boost::shared_ptr<UnitLevelInfo>();
 }
 
 boost::shared_ptr<UnitLevelInfo> cUnit::getActiveLevelInfo() const

@@ -178,7 +178,9 @@ public:
     boost::shared_ptr<UnitTypeInfo> getTypeInfo() const;
     // Block `level` of the building's own blocks when it has them, else of its type. A level
     // outside the list reads its nearest block; empty only for a type without a record.
-    boost::shared_ptr<UnitLevelInfo> getLevelInfo() const;
+    boost::shared_ptr<UnitLevelInfo> getLevelInfo() const { return getLevelInfo(level); }
+    // The same block for another level the unit may come to.
+    boost::shared_ptr<UnitLevelInfo> getLevelInfo(int atLevel) const;
     // The block whose rules apply now: a burning unit's first fire block (block 0 of
     // "FakeFireBarrier" when it has none), else getLevelInfo. Damage plays no part.
     boost::shared_ptr<UnitLevelInfo> getActiveLevelInfo() const;

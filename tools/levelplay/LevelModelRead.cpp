@@ -121,14 +121,7 @@ void LevelModel::readParts(Game& game)
         part.type = Engine::toUtf8(unit->typeName);
         part.role = role;
         for (int level = 0; level < type->levelCount(); ++level)
-        {
-            const auto& own = unit->ownLevels;
-            const bool hasOwn = unit->hasOwnLevels && !own.empty();
-            const UnitLevelInfo& info =
-                hasOwn ? *own[static_cast<size_t>(std::min<int>(level, static_cast<int>(own.size()) - 1))]
-                       : *type->levelInfo(level);
-            part.steps.push_back(stepOf(info, type->levelInfo(level)->freeCell));
-        }
+            part.steps.push_back(stepOf(*unit->getLevelInfo(level), type->levelInfo(level)->freeCell));
         part.lastLevel = type->levelCount() - 1;
         part.maxLevel = unit->getMaxLevel();
         const boost::shared_ptr<UnitLevelInfo> fire =
