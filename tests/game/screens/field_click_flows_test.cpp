@@ -1,15 +1,18 @@
 // Shipped levels played as a player plays them, the briefing skipped with its button and every
 // click a press of the scripted mouse where the unit is drawn: a refused click's red arrow stands
-// on what the player sees in the way.
+// on what the player sees in the way, and what a building makes is fetched with a click on it.
 #include "engine/ui/cTextStyleButton.h"
 #include "game/heroes/GameController.h"
+#include "game/heroes/Goal.h"
 #include "game/hud/cPointerView.h"
 #include "game/hud/cUnitView.h"
 #include "game/screens/BriefState.h"
+#include "game/world/UnitCategories.h"
 #include "tests/game/screens/frontend_test_tools.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -90,6 +93,36 @@ TEST_F(FieldClickFlows, TheRedArrowStandsOnAnObstacleOnTheField)
     const Engine::cPoint at = game.posToCell(arrow->basePoint);
     EXPECT_EQ(bridge->getFreeCells()->count(at.x * 1000 + at.y), 1u)
         << "the arrow points at cell " << at.x << ";" << at.y << ", not at the bridge still to be built";
+}
+
+TEST_F(FieldClickFlows, WhatTheMarketMakesIsFetchedWithAClickOnIt)
+{
+    // "Harbour fire": the market burns; put out, it makes coins at each turn of the production
+    // clock and lays them before its door.
+    Game& game = begin(L"levels/n29.xml");
+    const cUnit::Ptr market = unit(L"Market");
+    ASSERT_TRUE(market && market->inFire);
+    front.click(market->getView());
+    ASSERT_TRUE(playUntil([&] { return !market->inFire; }, 60.0f)) << "a hero puts the fire out";
+    const auto heap = [&]
+    {
+        for (const cUnit::Ptr& attached : market->getAttached())
+            if (GameConfig::instance().isOfCategory(attached->getTypeId(), UnitCategory::resource))
+                return attached;
+        return cUnit::Ptr();
+    };
+    ASSERT_TRUE(playUntil([&] { return heap() != nullptr; }, 40.0f)) << "the market makes coins";
+    const cUnit::Ptr coins = heap();
+
+    refusals();
+    front.click(coins->getView());
+    EXPECT_EQ(refusals(), std::vector<std::wstring>{});
+    const auto& goals = game.getController().getPendingGoals();
+    EXPECT_TRUE(std::any_of(goals.begin(), goals.end(),
+                            [&](const auto& goal)
+                            { return goal->getTarget() == coins || goal->getTarget() == market; }))
+        << "the click queues the goal that fetches the coins";
+    EXPECT_TRUE(playUntil([&] { return coins->isRemoved(); }, 60.0f)) << "a hero fetches them";
 }
 
 } // namespace
