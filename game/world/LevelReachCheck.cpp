@@ -4,7 +4,10 @@
 #include "game/world/Game.h"
 #include "game/world/GameConfig.h"
 #include "game/world/UnitCategories.h"
+#include "game/world/UnitLevelInfo.h"
+#include "game/world/UnitTypeInfo.h"
 
+#include <algorithm>
 #include <set>
 
 namespace
@@ -32,6 +35,28 @@ bool LevelReachCheck::reaches(const cUnit::Ptr& unit)
 {
     Engine::cPoint closest = kNoCell;
     return m_game.planRoute(unit, m_start, closest).path != nullptr;
+}
+
+int LevelReachCheck::heapResource(const cUnit::Ptr& unit) const
+{
+    GameConfig& config = GameConfig::instance();
+    const bool mill = config.isOfCategory(unit->getTypeId(), UnitCategory::mill);
+    if (!(mill && m_game.getAutoProduceTime() > 0.0f) &&
+        !config.isOfCategory(unit->getTypeId(), UnitCategory::plant))
+        return -1;
+    const auto type = unit->getTypeInfo();
+    if (!type)
+        return -1;
+    int top = type->levelCount() - 1;
+    if (unit->getMaxLevel() >= 0)
+        top = std::min(top, unit->getMaxLevel());
+    for (int level = std::max(unit->getLevel(), 0); level <= top; ++level)
+    {
+        const auto info = unit->getLevelInfo(level);
+        if (info && !info->resOut.isEmpty())
+            return info->resOut.getItems().begin()->first;
+    }
+    return -1;
 }
 
 std::string LevelReachCheck::name(const cUnit::Ptr& unit) const
@@ -111,6 +136,20 @@ std::vector<std::string> LevelReachCheck::run()
                 cells += (cells.empty() ? "" : ", ") + cellText(cell);
             problems.push_back(name(unit) + " cannot be reached" + from + " (approach cell " + cells + ")");
         }
+    }
+    // What a mill or plant makes is fetched from where it lies, not from the building's approach.
+    for (const auto& entry : m_game.getUnits())
+    {
+        const int resource = heapResource(entry.second);
+        if (resource < 0)
+            continue;
+        const Engine::cVector2 place = m_game.productPos(*entry.second);
+        Engine::cPoint closest = kNoCell;
+        if (!m_game.planRouteToPlace(place, m_start, closest).path)
+            problems.push_back(name(entry.second) + " makes " +
+                               Engine::toUtf8(GameConfig::instance().resourceNames().nameOf(resource)) +
+                               " that lies at cell " + cellText(m_game.posToCell(place)) +
+                               ", which no hero reaches" + from);
     }
     for (const LevelGoal& goal : m_game.getLevelGoals())
     {

@@ -16,7 +16,10 @@ class Game;
 //   heroes reach is open;
 // - every unit a goal names, and every barrier, road and bridge, can be reached. Barriers,
 //   roads and bridges open the way behind them once they are reached (cleared, repaired or
-//   built), so the check opens each one it reaches, in the game's grid, until no more opens.
+//   built), so the check opens each one it reaches, in the game's grid, until no more opens;
+// - what each mill and plant makes, at a level it has or can be raised to, lies where a hero
+//   reaches it once those ways are open (a heap on the building's own cells, or beyond them, away
+//   from every street, could never be fetched).
 //
 // The level model is used up: its grid is left with those units open.
 class LevelReachCheck
@@ -32,6 +35,9 @@ public:
 private:
     bool isOpenable(const cUnit::Ptr& unit) const;
     bool reaches(const cUnit::Ptr& unit);
+    // The resource a mill or plant lays down as a heap at some level it has or can be raised to
+    // (a mill only in a level with automatic production, which makes its heaps); -1 for none.
+    int heapResource(const cUnit::Ptr& unit) const;
     // "Road#2 at cell 20;14".
     std::string name(const cUnit::Ptr& unit) const;
     // The unit's approach cells where a hero can stand, and in `refused` why each other one

@@ -3,10 +3,11 @@
 // on its own cells, are refused with the unit and the cell named; leveltool puts a road's
 // approach on the end the heroes come from. The dead-end search refuses a level where some order
 // of clicks leaves it unwinnable, naming the order and what ran out, and sees the game come to
-// it too; every shipped level passes it (a test a level), and the shipped level files are the
-// levels the game plays. An order the game played to every goal met without a win is refused,
-// naming the level and the clicks. Each level's script is played with each goal made last, and
-// the game wins every such run that meets all the goals.
+// it too; a mill or plant whose output lies where no hero reaches is refused; every shipped level
+// passes it (a test a level), and the shipped level files are the levels the game plays. An order
+// the game played to every goal met without a win is refused, naming the level and the clicks.
+// Each level's script is played with each goal made last, and the game wins every such run that
+// meets all the goals.
 #include "tests/support/TempDir.h"
 #include "tools/levelplay/PlayOutcome.h"
 
@@ -195,6 +196,60 @@ TEST(Levelcheck, LevelsAreNumbersOrFilesAtAnyPath)
     const ToolRun missing = levels.check("gone.xml");
     EXPECT_EQ(missing.status, 1) << missing.output;
     EXPECT_NE(missing.output.find("gone.xml"), std::string::npos) << missing.output;
+}
+
+// A building on the far side of the street from its door: the street the heroes come by runs
+// above it, and what it makes lies where it stands (its unit line is `unit`), two rows below that
+// street.
+std::string producerLevel(const std::string& unit)
+{
+    return "level AutoProduceTime=\"10\"\n"
+           "grid\n"
+           "##########\n"
+           "#........#\n"
+           "#.HHH....#\n"
+           "#.HHH....#\n"
+           "#........#\n"
+           "#####MM###\n"
+           "#####MM###\n"
+           "##########\n"
+           "end\n"
+           "unit H <Unit Type=\"TownHall\" BreafId=\"start\"/>\n"
+           "unit M " +
+           unit + "\n" + kBriefing;
+}
+
+TEST(Levelcheck, WhatAMillOrPlantMakesLiesWhereAHeroReachesIt)
+{
+    const struct
+    {
+        const char* unit;
+        const char* refusal; // none where the level passes
+    } rows[] = {
+        // A ruined market makes coins, on its own cells, once it is rebuilt.
+        {"<Unit Type=\"Market\" MaxLevel=\"1\"/>", "Market#1 at cell 6;6 makes Money that lies at cell 6;6"},
+        {"<Unit Type=\"SteelWorks\" Level=\"1\"/>",
+         "SteelWorks#1 at cell 6;6 makes Steel that lies at cell 6;6"},
+        // Laid on the street, its coins are fetched.
+        {"<Unit Type=\"Market\" MaxLevel=\"1\" ProductionOffset=\"0;-40\"/>", nullptr},
+        // A ruin that may not be rebuilt makes nothing.
+        {"<Unit Type=\"Market\" MaxLevel=\"0\"/>", nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        Levels levels;
+        const ToolRun made = levels.make("heap", producerLevel(row.unit));
+        ASSERT_EQ(made.status, 0) << made.output;
+        const ToolRun checked = levels.check("--no-search heap.xml");
+        EXPECT_EQ(checked.status, row.refusal ? 1 : 0) << row.unit << "\n" << checked.output;
+        if (row.refusal)
+        {
+            EXPECT_NE(checked.output.find("levelcheck: " + levels.path() + "/heap.xml: " + row.refusal +
+                                          ", which no hero reaches from the base's route start at cell "),
+                      std::string::npos)
+                << checked.output;
+        }
+    }
 }
 
 // A corridor with a rubble heap at either end, both goals, and money for one: the money pile lies
