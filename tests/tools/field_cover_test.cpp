@@ -15,10 +15,11 @@
 // picture's clear corners may pass under the panel, as they pass under other units: nothing shows
 // there. The small units (piles, crates, animals and bonuses) also lie no more than a fifth under
 // the pictures of other units drawn over them, and a press on their middle takes them; so also
-// for the crates of help that fall on the level's help points. Each level is loaded by the game's
-// level model with the real unit views, the real status panel and the game's own bars and arrows
-// (on the recording render device), and each view's sprite, as the renderer gets it, is read
-// against its picture's pixels.
+// for the crates of help that fall on the level's help points, and for what the mills and plants
+// make, where it lies once they work (a press on a mill and one on its heap fetch the same). Each
+// level is loaded by the game's level model with the real unit views, the real status panel and
+// the game's own bars and arrows (on the recording render device), and each view's sprite, as the
+// renderer gets it, is read against its picture's pixels.
 #include "engine/core/StringUtils.h"
 #include "engine/core/cFileSystem.h"
 #include "engine/devices/cTexture.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/cTextLine.h"
 #include "engine/ui/cView.h"
 #include "game/heroes/GameController.h"
+#include "game/heroes/ProduceActionItem.h"
 #include "game/heroes/UpgradeActionItem.h"
 #include "game/hud/cGoalArrow.h"
 #include "game/hud/cStatusPanel.h"
@@ -147,6 +149,24 @@ std::vector<std::string> faultsOf(int level, Pictures& pictures, const Scene& sc
             (ofCategory(unit, UnitCategory::mill) || ofCategory(unit, UnitCategory::plant) ||
              ofCategory(unit, UnitCategory::base)))
             unit.setLevelAndState(top, eUnitState::idle, false);
+    }
+    // What the raised mills and plants make, laid down by the game's own production where it
+    // lies once each works (a burning one put out first; mills make theirs only in a level with
+    // automatic production).
+    if (scene.raised)
+    {
+        std::vector<cUnit::Ptr> producers;
+        for (const auto& entry : game.getUnits())
+            if ((ofCategory(*entry.second, UnitCategory::mill) && game.getAutoProduceTime() > 0.0f) ||
+                ofCategory(*entry.second, UnitCategory::plant))
+                producers.push_back(entry.second);
+        for (const cUnit::Ptr& producer : producers)
+        {
+            const bool burning = producer->inFire;
+            producer->inFire = false;
+            boost::make_shared<ProduceActionItem>(producer)->finish();
+            producer->inFire = burning;
+        }
     }
     if (scene.help)
         for (const Engine::cPoint& cell : game.getCheatPoints())
@@ -400,9 +420,14 @@ std::vector<std::string> faultsOf(int level, Pictures& pictures, const Scene& sc
         // building whose picture is drawn there, or to the status panel, so that is checked apart.
         const Engine::cVector2 middle = drawn[i].view->getPosition();
         const Engine::cButtonPrototype* taker = Engine::cButtonPrototype::takerAt(middle);
-        if (taker != drawn[i].view)
+        const auto* takerView = dynamic_cast<const UnitView*>(taker);
+        // A press on a mill fetches what lies at it, as a press on its heap does: the one may
+        // take a press on the other.
+        const cUnit::Ptr other = takerView ? takerView->getUnit() : cUnit::Ptr();
+        const auto millAndHeap = [](const cUnit::Ptr& mill, const cUnit::Ptr& heap)
+        { return mill && heap && heap->getParent() == mill && ofCategory(*mill, UnitCategory::mill); };
+        if (taker != drawn[i].view && !millAndHeap(other, unit) && !millAndHeap(unit, other))
         {
-            const auto* takerView = dynamic_cast<const UnitView*>(taker);
             faults.push_back(name.str() + ": a press on its middle goes to " +
                              (takerView && takerView->getUnit()
                                   ? Engine::toUtf8(takerView->getUnit()->typeName)
