@@ -188,7 +188,12 @@ public:
     cUnit::Ptr chooseRouteForGoal(const cUnit::Ptr& target, Engine::cPoint& closest, RoutePlan& plan);
     cUnit::Ptr routeToUnitOfType(int typeId, const Engine::cPoint& start, bool idleOnly,
                                  boost::shared_ptr<CellPath>& path, Engine::cVector2& endOffset);
+    // The place of the first cell of the way from the base to the target that a unit on the
+    // field covers: where the red arrow of a refused click stands. `kNoObstacle` where the
+    // ground leads nowhere near the target or nothing on the field covers the way (only units
+    // still to come block it).
     Engine::cVector2 findObstacle(const cUnit::Ptr& target);
+    static const Engine::cVector2 kNoObstacle;
     // The cells a hero walks to for work on the unit, one per approach route ("CameOffsetPoints";
     // the unit's own cell without any), in the order `planRoute` tries them.
     std::vector<Engine::cPoint> approachCells(const cUnit::Ptr& target) const;
@@ -199,6 +204,8 @@ public:
     // --- The frame, goals and services (GamePlay.cpp) ---
     void update();
     cGameResources getNeededResources();
+    // The red arrow at an obstacle for a while; nothing at `kNoObstacle`, which is no place on
+    // the field.
     void showObstacleArrow(const Engine::cVector2& position);
     void updateObstacleArrow(float dt);
     void gatherHeroesForFinish();

@@ -183,6 +183,9 @@ void Game::resetHeroAnimations()
 
 void Game::showObstacleArrow(const Engine::cVector2& position)
 {
+    // An arrow at no obstacle would stand in the screen's corner, pointing at nothing.
+    if (position == kNoObstacle)
+        return;
     m_views.pointArrow(m_obstacleArrow, position);
     m_obstacleArrowTimer = GameConfig::instance().getConstants().ObstacleShowTime;
 }

@@ -139,18 +139,19 @@ cUnit::Ptr Game::routeToUnitOfType(int typeId, const Engine::cPoint& start, bool
     return {};
 }
 
+const Engine::cVector2 Game::kNoObstacle(-1000.0f, -1000.0f);
+
 Engine::cVector2 Game::findObstacle(const cUnit::Ptr& target)
 {
-    const Engine::cVector2 nowhere(-1000.0f, -1000.0f);
     if (!m_base)
-        return nowhere;
+        return kNoObstacle;
     const Engine::cPoint start = m_base->getCell();
     const Engine::cPoint goal = posToCell(unitPos(target) + approachRoutes(*target).front().point);
     CellPath path;
     Engine::cPoint closest = kNoCell;
     const int result = m_ground.findPath(start, goal, path, closest);
     if (result == GridPathFinder::NoRoute || result == GridPathFinder::StartIsGoal)
-        return nowhere;
+        return kNoObstacle;
     // Heroes set out from inside the base: its own cells are never what blocks their way. A
     // unit not on the field yet (rubble a later quake throws, a crate still in the air) blocks
     // nothing the player can see, and the arrow must stand on what they can.
@@ -165,7 +166,7 @@ Engine::cVector2 Game::findObstacle(const cUnit::Ptr& target)
     for (const Engine::cPoint& cell : path)
         if (covered.count(cell.x * 1000 + cell.y))
             return cellToPos(cell);
-    return Engine::cVector2();
+    return kNoObstacle;
 }
 
 std::vector<Engine::cPoint> Game::approachCells(const cUnit::Ptr& target) const

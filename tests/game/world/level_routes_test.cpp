@@ -86,7 +86,7 @@ TEST(LevelRoutes, AnUnreachableUnitShowsTheObstacleInTheWay)
     EXPECT_EQ(closest, Engine::cPoint(7, 5));
     EXPECT_EQ(game.findObstacle(well), game.cellToPos(Engine::cPoint(8, 5)))
         << "not the rubble still to come";
-    EXPECT_EQ(game.findObstacle(first(game, L"Statue")), Engine::cVector2(-1000.0f, -1000.0f));
+    EXPECT_EQ(game.findObstacle(first(game, L"Statue")), Game::kNoObstacle);
     // The rubble is the obstacle once it has landed on the field.
     const cUnit::Ptr rubble = first(game, L"Rubble");
     for (const auto& [state, obstacle] : {std::pair(eUnitState::falling, Engine::cPoint(8, 5)),
@@ -102,7 +102,10 @@ TEST(LevelRoutes, AnUnreachableUnitShowsTheObstacleInTheWay)
     game.chooseRouteForGoal(well, closest, plan);
     ASSERT_TRUE(plan.path);
     EXPECT_EQ(plan.path->back(), Engine::cPoint(14, 5));
-    EXPECT_EQ(game.findObstacle(well), Engine::cVector2(0.0f, 0.0f)) << "nothing covers the way any more";
+    EXPECT_EQ(game.findObstacle(well), Game::kNoObstacle) << "nothing covers the way any more";
+    // The arrow at no obstacle stays hidden, where it stood in the screen's corner.
+    game.showObstacleArrow(game.findObstacle(well));
+    EXPECT_FALSE(game.getObstacleArrow()->isShown());
 }
 
 TEST(LevelRoutes, HeroesParkOnTheBasesPointsAndTakeTheirTools)
