@@ -16,8 +16,9 @@
 //
 // Played by the game's own briefing frame by frame, every letter of every speech, laid out in
 // the bubble the briefing picks for it, lies on that bubble's body (its paper, not its border
-// nor its tail), and the reporter on the screen while a bubble stands is the one its tail
-// points at, clear of the point the speech shows. Every briefing but the opening one is named
+// nor its tail) with paper all round it, so that the first line and the last keep clear of the
+// border, and the reporter on the screen while a bubble stands is the one its tail points at,
+// clear of the point the speech shows. Every briefing but the opening one is named
 // by a unit with a goal, the only units whose goals start a briefing, and one that a goal of
 // several starts speaks of that goal's work, not of the place as whole: the others may be open.
 #include "engine/core/FromString.h"
@@ -493,7 +494,19 @@ public:
                     m_body[static_cast<size_t>(y * m_width + x)] = false;
     }
 
-    // Whether a point of the screen lies on the body of the bubble as the view draws it.
+    // Whether a point of the screen lies on the body of the bubble as the view draws it, with
+    // `margin` pixels of the body on each side of it, across and down.
+    bool under(Engine::cView& bubble, const Engine::cVector2& point, float margin) const
+    {
+        for (const Engine::cVector2& step :
+             {Engine::cVector2(0.0f, 0.0f), Engine::cVector2(-1.0f, 0.0f), Engine::cVector2(1.0f, 0.0f),
+              Engine::cVector2(0.0f, -1.0f), Engine::cVector2(0.0f, 1.0f)})
+            if (!under(bubble, point + step * margin))
+                return false;
+        return true;
+    }
+
+private:
     bool under(Engine::cView& bubble, const Engine::cVector2& point) const
     {
         if (m_body.empty())
@@ -514,39 +527,51 @@ public:
         return m_body[static_cast<size_t>(y * m_width + x)];
     }
 
-private:
     int m_width = 0;
     int m_height = 0;
     std::vector<bool> m_body;
 };
 
-// The letters a bubble's text draws now, as quads of the screen.
-std::vector<Engine::cQuad> drawnLetters(cBriefingBubble& text)
+// A letter a bubble's text draws, as a quad of the screen, and the line it stands on (from 1).
+struct DrawnLetter
 {
-    std::vector<Engine::cQuad> letters;
+    Engine::cQuad quad;
+    size_t line = 0;
+};
+
+// The letters a bubble's text draws now.
+std::vector<DrawnLetter> drawnLetters(cBriefingBubble& text)
+{
+    std::vector<DrawnLetter> letters;
+    size_t number = 0;
     for (Engine::cTextLine* line : text.getLines())
     {
+        ++number;
         if (!line->isShown())
             continue;
         line->getWidth();
         if (line->getMultiSprites())
         {
             for (const Engine::cQuad& quad : line->getSprites())
-                letters.push_back(quad);
+                letters.push_back({quad, number});
             continue;
         }
         for (Engine::cControl* child : line->getChildren())
             if (auto* glyph = dynamic_cast<Engine::cGlyphView*>(child); glyph && glyph->isShown())
-                letters.push_back(glyph->getSprite());
+                letters.push_back({glyph->getSprite(), number});
     }
     return letters;
 }
 
+// The paper a letter keeps round it, in pixels of the screen: a line closer to the border than
+// that reads as written on it.
+constexpr float kPaperRoundLetters = 4.0f;
+
 // What a player sees of a level's briefings, each played by the game's briefing frame by frame
 // at 30 frames a second until it waits for the player or its time stands: the speeches with a
-// letter off their bubble's body ("fit"), and those whose bubble stands while the reporter on
-// the screen is not the one its tail points at, or stands over the point the speech shows
-// ("speaker"). Each speech is named once for each.
+// letter off their bubble's body or within `kPaperRoundLetters` of its edge ("fit"), and those
+// whose bubble stands while the reporter on the screen is not the one its tail points at, or
+// stands over the point the speech shows ("speaker"). Each speech is named once for each.
 struct PlayedFaults
 {
     std::vector<std::string> fit;
@@ -625,14 +650,18 @@ void playBriefings(int level, std::map<std::string, Platform::Image>& pictures, 
                 }
                 if (misfit)
                     continue;
-                for (const Engine::cQuad& letter : drawnLetters(*briefing.getBubbleText(upper)))
-                    for (const Engine::cQuadCorner& corner : letter.corners)
-                        if (!misfit && !bodies.at(upper).under(bubble, Engine::cVector2(corner.x, corner.y)))
+                cBriefingBubble& text = *briefing.getBubbleText(upper);
+                for (const DrawnLetter& letter : drawnLetters(text))
+                    for (const Engine::cQuadCorner& corner : letter.quad.corners)
+                        if (!misfit && !bodies.at(upper).under(bubble, Engine::cVector2(corner.x, corner.y),
+                                                               kPaperRoundLetters))
                         {
                             misfit = true;
-                            faults.fit.push_back(speech + ": a letter reaches " +
-                                                 where(Engine::cVector2(corner.x, corner.y)) + ", off the " +
-                                                 (upper ? "upper" : "lower") + " bubble's body");
+                            faults.fit.push_back(
+                                speech + ": a letter of line " + std::to_string(letter.line) + " of " +
+                                std::to_string(text.getLines().size()) + " reaches " +
+                                where(Engine::cVector2(corner.x, corner.y)) + ", on or off the edge of the " +
+                                (upper ? "upper" : "lower") + " bubble's body");
                         }
             }
             if (briefing.isWaiting() || briefing.isFinished() || stands > 3.0f)
