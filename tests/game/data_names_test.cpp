@@ -72,6 +72,29 @@ std::vector<std::string> dataFiles(const std::set<std::string>& extensions)
     return paths;
 }
 
+// The kinds of unit each goal row's words ("GoalCategories" of UI/PanelStatus.xml) speak of; a
+// fire, a BarrierFire or a building InFire, counts for "fire" whatever its kind.
+const std::map<std::string, std::set<std::string>>& rowKinds()
+{
+    static const std::map<std::string, std::set<std::string>> kinds = {
+        {"build",
+         {"TownHall", "Market", "BrickKiln", "CementMill", "SteelWorks", "PowerStation", "Workshop",
+          "Hospital", "PipeStation", "Well", "Statue"}},
+        {"clear", {"Rubble", "FallenTree", "JunkPile"}},
+        {"fire", {"BarrierFire"}},
+        {"kiln", {"BrickKiln"}},
+        {"kilnfloor", {"BrickKiln"}},
+        {"market", {"Market"}},
+        {"marketfloor", {"Market"}},
+        {"pets", {"Puppy", "Kitten", "Duckling"}},
+        {"roads", {"BrokenRoad", "Road", "Bridge"}},
+        {"statue", {"Statue"}},
+        {"water", {"PipeStation"}},
+        {"works", {"SteelWorks", "PowerStation", "Workshop", "CementMill"}},
+    };
+    return kinds;
+}
+
 tPropertiesPtr parse(const std::string& path)
 {
     const std::string bytes = ::Test::readFile((kData / path).string());
@@ -314,7 +337,8 @@ TEST_F(DataNames, EveryLevelIsCountedNamedAndItsBriefsGoalsLooksAndScriptExist)
         counted.insert(Engine::toUtf8(Game::levelPath(level)));
     EXPECT_EQ(levelFiles, counted) << "Game/Game.xml: \"LevelsCount\" is " << count;
 
-    // The goal categories the status panel has a text for, and their texts.
+    // The goal categories the status panel has a text for, and their texts; each row's words
+    // are known to speak of some kinds of unit.
     std::map<std::string, std::string> categories;
     walk("UI/PanelStatus.xml", *parse("UI/PanelStatus.xml"), "",
          [&](const Element& element)
@@ -322,6 +346,9 @@ TEST_F(DataNames, EveryLevelIsCountedNamedAndItsBriefsGoalsLooksAndScriptExist)
              if (element.where.find("/GoalCategories/") != std::string::npos)
                  categories[element.attribute(L"id")] = element.attribute(L"text");
          });
+    for (const auto& [id, text] : categories)
+        EXPECT_TRUE(rowKinds().count(id)) << "UI/PanelStatus.xml: the goal row \"" << text << "\" (" << id
+                                          << ") is not known to speak of any kind of unit";
 
     Engine::cStrings strings;
     for (const std::string& file : levelFiles)
@@ -376,13 +403,21 @@ TEST_F(DataNames, EveryLevelIsCountedNamedAndItsBriefsGoalsLooksAndScriptExist)
                      << file << ", element " << element.where << " (" << type << "): the goal row \"" << text
                      << "\" for a building that starts at level " << (level.empty() ? "0" : level)
                      << " and is to reach level " << targetLevel;
-                 // A fire with a goal counts for the row that says "Put out": in another row, the
-                 // row about fires is ticked while it burns.
-                 EXPECT_FALSE((type == "BarrierFire" || element.attribute(L"InFire") == "1") &&
-                              !category.empty() && text.rfind("Put out", 0) != 0)
+                 // Every fire has a goal in the row that says "Put out": without one, or in
+                 // another row, the row about fires is ticked while it burns.
+                 const bool burning = type == "BarrierFire" || element.attribute(L"InFire") == "1";
+                 EXPECT_FALSE(burning && text.rfind("Put out", 0) != 0)
+                     << file << ", element " << element.where << " (" << type << "): a fire "
+                     << (category.empty() ? "without a goal, left out of the row about fires"
+                                          : "counting for the goal row \"" + text +
+                                                "\", so the row about fires is ticked while it burns");
+                 // Any other unit counts for a row whose words speak of its kind of work: the
+                 // rubble a quake throws is cleared, not mended.
+                 const auto kinds = rowKinds().find(category);
+                 EXPECT_TRUE(category.empty() || burning ||
+                             (kinds != rowKinds().end() && kinds->second.count(type)))
                      << file << ", element " << element.where << " (" << type
-                     << "): a fire counts for the goal row \"" << text
-                     << "\", so the row about fires is ticked while it burns";
+                     << "): counts for the goal row \"" << text << "\", whose words do not speak of its work";
              });
 
         // The script that plays the level clicks only units the level holds or makes: the
