@@ -82,6 +82,8 @@ public:
     static constexpr float TipDeep = 9700.0f;
 
     static TooltipManager& instance();
+    // The manager when one has been built, else null: asking what is shown builds none.
+    static TooltipManager* built();
     // Deletes the manager with its windows (the next `instance` builds it again).
     static void shutdown();
     static const wchar_t* windowName(Window window);
