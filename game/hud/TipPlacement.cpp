@@ -1,8 +1,11 @@
 #include "game/hud/TipPlacement.h"
 
 #include "engine/ui/cForm.h"
+#include "engine/ui/cMultiLineText.h"
 #include "engine/ui/cView.h"
+#include "game/hud/TooltipManager.h"
 #include "game/hud/cStatusPanel.h"
+#include "game/hud/cTooltipView.h"
 #include "game/hud/cUnitProgressView.h"
 
 #include <algorithm>
@@ -36,6 +39,16 @@ void addShown(Engine::cControl* control, std::vector<TipPlacement::Box>& boxes)
     const TipPlacement::Box box = TipPlacement::drawnBy(*view);
     if (!box.empty())
         boxes.push_back(box);
+}
+
+// The box a shown view draws joined with those of its shown parts, at every depth.
+TipPlacement::Box drawnWithParts(Engine::cView& view)
+{
+    TipPlacement::Box box = TipPlacement::drawnBy(view);
+    for (Engine::cControl* child : view.getChildren())
+        if (auto* part = dynamic_cast<Engine::cView*>(child); part && part->isShown())
+            box = box.joined(drawnWithParts(*part));
+    return box;
 }
 
 } // namespace
@@ -94,6 +107,22 @@ std::vector<TipPlacement::Box> TipPlacement::watched()
             if (auto* bar = dynamic_cast<cUnitProgressView*>(child); bar && bar->isShown())
                 parts.push_back(drawnBy(*bar).joined(boxOf(bar->getSubstrate())));
     return parts;
+}
+
+std::vector<TipPlacement::Box> TipPlacement::readAtPointer()
+{
+    std::vector<Box> read;
+    const TooltipManager* tips = TooltipManager::built();
+    if (!tips)
+        return read;
+    std::vector<Engine::cView*> shown{tips->getTipText()};
+    for (int window = 0; window < TooltipManager::WindowCount; ++window)
+        shown.push_back(tips->getWindow(static_cast<TooltipManager::Window>(window)));
+    for (Engine::cView* view : shown)
+        if (view && view->isShown())
+            if (const Box box = drawnWithParts(*view); !box.empty())
+                read.push_back(box);
+    return read;
 }
 
 Engine::cVector2 TipPlacement::onScreen(const Engine::cVector2& middle, const Engine::cVector2& size,
@@ -177,4 +206,25 @@ Engine::cVector2 TipPlacement::awayFrom(const Box& avoid, const std::vector<Box>
             }
         }
     return best;
+}
+
+Engine::cVector2 TipPlacement::clearOf(const Box& avoid, const std::vector<Box>& leaveInSight,
+                                       const Engine::cVector2& wanted, const Engine::cVector2& size,
+                                       const Engine::cVector2& screen, float gap)
+{
+    const std::vector<Box> watchedNow = watched();
+    std::vector<Box> inSight = watchedNow;
+    const std::vector<Box> read = readAtPointer();
+    inSight.insert(inSight.end(), read.begin(), read.end());
+    inSight.insert(inSight.end(), leaveInSight.begin(), leaveInSight.end());
+    const Engine::cVector2 clear = awayFrom(avoid, inSight, wanted, size, screen, gap);
+    if (inSight.size() == watchedNow.size())
+        return clear;
+    // What is read at the pointer and the units to leave in sight give way where no place is
+    // clear of them too.
+    const Box box = boxAt(clear, size);
+    const auto covers = [&box](const Box& other) { return box.overlaps(other); };
+    if (!covers(avoid) && std::none_of(watchedNow.begin(), watchedNow.end(), covers))
+        return clear;
+    return awayFrom(avoid, watchedNow, wanted, size, screen, gap);
 }

@@ -12,7 +12,7 @@ class cView;
 // Where a tutorial panel goes on the screen: wholly on it, and never over the thing it speaks
 // of, which the player must still see (and click) while the panel is up, nor over what the
 // player watches meanwhile: the status panel's clock, bars, counts and goals, and the bars on
-// the field.
+// the field; nor, where the screen has room, over what the player reads at the pointer.
 class TipPlacement
 {
 public:
@@ -48,6 +48,10 @@ public:
     // progress bars on the field beside the panel with their frames (the level's production
     // clock, a bar over a unit at work). Nothing while no status panel exists.
     static std::vector<Box> watched();
+    // What the player reads at the pointer now, each box as drawn with all its shown parts: the
+    // hover boxes shown (a unit's, an upgrade arrow's, a resource's, a refused click's reason)
+    // and the refused upgrade's text over its unit. Nothing while none is shown.
+    static std::vector<Box> readAtPointer();
 
     // `middle` moved the least so that a panel of `size` lies wholly on a screen of `screen`
     // (a panel larger than the screen is centred on it).
@@ -62,4 +66,12 @@ public:
     static Engine::cVector2 awayFrom(const Box& avoid, const std::vector<Box>& inSight,
                                      const Engine::cVector2& wanted, const Engine::cVector2& size,
                                      const Engine::cVector2& screen, float gap);
+
+    // Where a tutorial panel opens: as `awayFrom` keeps it off `avoid` and what the player
+    // watches, and off what the player reads at the pointer and `leaveInSight` too where a
+    // place clear of all those covers neither `avoid` nor what the player watches. Where none
+    // does, the panel may cover what is read at the pointer, which is drawn over it.
+    static Engine::cVector2 clearOf(const Box& avoid, const std::vector<Box>& leaveInSight,
+                                    const Engine::cVector2& wanted, const Engine::cVector2& size,
+                                    const Engine::cVector2& screen, float gap);
 };

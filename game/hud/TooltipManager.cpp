@@ -86,6 +86,11 @@ TooltipManager& TooltipManager::instance()
     return *manager;
 }
 
+TooltipManager* TooltipManager::built()
+{
+    return holder();
+}
+
 void TooltipManager::shutdown()
 {
     TooltipManager*& manager = holder();

@@ -75,9 +75,15 @@ public:
     };
     using SelectionSet = std::array<Engine::cPicture*, ColourCount>;
 
-    static constexpr float TipDeep = 9000.0f;
+    // The depth of the windows and of the refused upgrade's text: over the tutorial's panels
+    // and short messages, so that what the player reads at the pointer is drawn whole where a
+    // panel found no place clear of it; under the screens that lie over the level, which take
+    // the tips away when they open.
+    static constexpr float TipDeep = 9700.0f;
 
     static TooltipManager& instance();
+    // The manager when one has been built, else null: asking what is shown builds none.
+    static TooltipManager* built();
     // Deletes the manager with its windows (the next `instance` builds it again).
     static void shutdown();
     static const wchar_t* windowName(Window window);

@@ -76,16 +76,8 @@ void cMiniBriefing::keepClearOf(const TipPlacement::Box& avoid,
                                 const std::vector<TipPlacement::Box>& leaveInSight)
 {
     const Engine::cVector2 place = getPosition();
-    const Engine::cVector2 screen = cTooltipView::screenSize();
-    const std::vector<TipPlacement::Box> watched = TipPlacement::watched();
-    std::vector<TipPlacement::Box> inSight = watched;
-    inSight.insert(inSight.end(), leaveInSight.begin(), leaveInSight.end());
-    Engine::cVector2 clear = TipPlacement::awayFrom(avoid, inSight, place, getSize(), screen, kClearance);
-    // The units to leave in sight give way where no place is clear of them too.
-    const TipPlacement::Box box = TipPlacement::boxAt(clear, getSize());
-    const auto covers = [&box](const TipPlacement::Box& other) { return box.overlaps(other); };
-    if (!leaveInSight.empty() && (covers(avoid) || std::any_of(watched.begin(), watched.end(), covers)))
-        clear = TipPlacement::awayFrom(avoid, watched, place, getSize(), screen, kClearance);
+    const Engine::cVector2 clear =
+        TipPlacement::clearOf(avoid, leaveInSight, place, getSize(), cTooltipView::screenSize(), kClearance);
     // The message's views move with it.
     if (clear.x != place.x || clear.y != place.y)
         setPosition(clear);

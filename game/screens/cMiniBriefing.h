@@ -23,9 +23,11 @@ class cMultiLineText;
 // One message is up at a time: a new one takes the place of the one shown, which goes at once
 // (two texts in one place cannot be read). A message stands at its layout's place unless that
 // covers what it speaks of or what the player watches (TipPlacement::watched); then it moves
-// beside them, where the screen has room. It also keeps off the units it is given to leave in
-// sight (those an earlier tip named, still waiting for the player), where a place clear of those
-// covers neither what it speaks of nor what the player watches.
+// beside them, where the screen has room. It also keeps off what the player reads at the
+// pointer as it opens (the hover box shown) and the units it is given to leave in sight (those
+// an earlier tip named, still waiting for the player), where a place clear of those covers
+// neither what it speaks of nor what the player watches; a hover box it could not keep clear
+// of, or that opens later, is drawn over it (TipPlacement::clearOf).
 class cMiniBriefing : public Engine::cPicture
 {
 public:
@@ -46,7 +48,7 @@ public:
 
     void showMessage(const std::wstring& text);
     // Moves the message off the box, and off what the player watches, if it covers them; off
-    // `leaveInSight` too where that costs neither.
+    // what the player reads at the pointer and `leaveInSight` too where that costs neither.
     void keepClearOf(const TipPlacement::Box& avoid, const std::vector<TipPlacement::Box>& leaveInSight = {});
     // Hides the message and queues it for deletion.
     void dismiss();

@@ -187,7 +187,7 @@ void cTutorTipView::placeBeside(const Engine::cVector2& point, const Engine::cVe
     m_arrowAnchor = place;
     const Engine::cVector2 kept = TipPlacement::onScreen(place, size, screen);
     const TipPlacement::Box target = TipPlacement::boxAt(at, extent * 2.0f).joined(spoken);
-    setPosition(TipPlacement::awayFrom(target, TipPlacement::watched(), kept, size, screen, 0.0f));
+    setPosition(TipPlacement::clearOf(target, {}, kept, size, screen, 0.0f));
     placePointer();
 }
 

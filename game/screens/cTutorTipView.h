@@ -27,7 +27,8 @@ class cMultiLineText;
 // goes to the left and the arrow is mirrored, likewise on the vertical axis, unless the panel
 // only fits on the screen on the other side. It keeps "Offset" from the edge of what it points
 // at (the unit's view, the upgrade button), never covers it nor the tip's unit with its work's
-// bar, nor what the player watches (TipPlacement::watched) where the screen has room, and
+// bar, nor what the player watches (TipPlacement::watched) where the screen has room, nor what
+// the player reads at the pointer where room is left for that too (TipPlacement::clearOf), and
 // stays wholly on the screen.
 class cTutorTipView : public Engine::cPicture
 {

@@ -1,8 +1,9 @@
-// Every hover box drawn into an OpenGL back buffer under an opaque panel at the depth the level's
-// tips are laid out at, as a tip stands over a unit whose box opens: where the panel lies, the
-// frame shows none of the box, whether the frame is drawn only where it changed or whole; above
-// the panel the box shows. Every part of a box takes part: its panel, texts and pictures, and
-// both rows of resources with their icons and numbers, lacking amounts among them.
+// Every hover box drawn into an OpenGL back buffer over an opaque panel at the depth of the
+// tutorial's panels and short messages, as a box stands over a message that found no place clear
+// of it, or opens over one later: where the box lies over the panel, the frame shows the box
+// whole, as over the bare screen, whether the frame is drawn only where it changed or whole;
+// beside the box the panel shows. Every part of a box takes part: its panel, texts and pictures,
+// and both rows of resources with their icons and numbers, lacking amounts among them.
 #include "engine/core/StringUtils.h"
 #include "engine/core/cFrameDevices.h"
 #include "engine/core/cLogic.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +49,19 @@ size_t changed(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, i
     return count;
 }
 
-class HoverBoxUnderATip : public ::testing::Test
+// The greatest "deep" of a layout's element and of every element inside it.
+float deepest(const Engine::tPropertiesPtr& node)
+{
+    float deep = 0.0f;
+    Engine::readKey(node, L"deep", deep);
+    Engine::tPropertiesList children;
+    node->getChildren(children);
+    for (const auto& child : children)
+        deep = std::max(deep, deepest(child));
+    return deep;
+}
+
+class HoverBoxOverATip : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -79,14 +93,14 @@ protected:
     std::unique_ptr<Engine::cLogic> logic;
 };
 
-TEST_F(HoverBoxUnderATip, ATipCoversEveryPartOfEveryHoverBoxDrawnInPartOrWhole)
+TEST_F(HoverBoxOverATip, EveryPartOfEveryHoverBoxIsDrawnOverATipDrawnInPartOrWhole)
 {
-    float tipDeep = 0.0f;
-    Engine::readKey(engine.resources->getXml("UI/ModalTutorView.xml", true), L"deep", tipDeep);
-    ASSERT_GT(tipDeep, TooltipManager::TipDeep) << "the tips' layout lies over the hover boxes";
+    const float tipDeep = std::max(deepest(engine.resources->getXml("UI/ModalTutorView.xml", true)),
+                                   deepest(engine.resources->getXml("UI/MiniBreafing.xml", true)));
+    ASSERT_LT(tipDeep, TooltipManager::TipDeep) << "the hover boxes lie over the tips' layouts";
 
-    // The box stands at the screen's centre; the panel covers it from a little above its centre
-    // down past its bottom, and leaves its top in sight.
+    // The box stands at the screen's centre; the panel lies under it from a little above its
+    // centre down past its bottom, and stands out beside it.
     const Engine::cVector2 centre(Width / 2.0f, Height / 2.0f);
     const int left = Width / 2 - 170;
     const int right = Width / 2 + 170;
@@ -97,7 +111,6 @@ TEST_F(HoverBoxUnderATip, ATipCoversEveryPartOfEveryHoverBoxDrawnInPartOrWhole)
     cover->setSize({static_cast<float>(right - left), static_cast<float>(coverBottom - coverTop)});
     cover->setColorARGB(0xFF3060A0u);
     cover->setDeep(tipDeep);
-    cover->show();
 
     // Three costs, one more than the town has; two goods made.
     const cGameResources in = resources("<Res Name=\"Money\" Count=\"8\"/><Res Name=\"Brick\" Count=\"2\"/>"
@@ -139,17 +152,28 @@ TEST_F(HoverBoxUnderATip, ATipCoversEveryPartOfEveryHoverBoxDrawnInPartOrWhole)
                 ASSERT_TRUE(item.isShown() && item.getIcon()->isShown()) << "every item drawn";
             }
         }
+        // Inside the bubble's rim, where its texts and rows stand, the box hides what lies
+        // under it.
+        const Engine::cVector2 half = box->getSize() * 0.5f;
+        const int boxLeft = static_cast<int>(centre.x - half.x);
+        const int boxRight = static_cast<int>(centre.x + half.x);
+        const int innerBottom = static_cast<int>(centre.y + half.y) - 24;
+        ASSERT_TRUE(left < boxLeft && boxRight < right && innerBottom < coverBottom);
 
         for (const bool whole : {false, true})
         {
             SCOPED_TRACE(whole ? "drawn whole" : "drawn where it changed");
+            cover->hide();
+            const std::vector<uint32_t> alone = drawn(whole);
+            cover->show();
             const std::vector<uint32_t> screen = drawn(whole);
-            EXPECT_EQ(changed(screen, under, left, coverTop, right, coverBottom), 0u)
-                << "pixels of the box drawn over the tip";
-            EXPECT_GT(changed(screen, under, left, 0, right, coverTop), 100u)
-                << "the box shows above the tip";
+            EXPECT_EQ(changed(screen, alone, boxLeft + 24, coverTop, boxRight - 24, innerBottom), 0u)
+                << "pixels of the tip drawn over the box";
+            EXPECT_GT(changed(screen, alone, left, coverTop, boxLeft, coverBottom), 100u)
+                << "the tip shows beside the box";
         }
         box->hide();
+        cover->hide();
         EXPECT_EQ(changed(drawn(false), under, 0, 0, Width, Height), 0u) << "the box goes";
     }
 }
