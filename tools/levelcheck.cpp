@@ -15,7 +15,9 @@
 // level's "BreafData", and when its ways do not lead where its play needs them: a goal's unit
 // that the heroes cannot reach from the base, a barrier, road or bridge without an approach cell
 // a hero can stand on or that cannot be reached, what a mill or plant makes lying where no hero
-// reaches it (see LevelReachCheck; the unit and the cell are named). The exit status is then 1.
+// reaches it, and, in a level with goals of clearing barriers, a barrier without a goal that
+// shuts the only way to a goal's unit (see LevelReachCheck; the unit and the cell are named). The
+// exit status is then 1.
 //
 // It also fails when some order of the player's clicks leaves the level where it can no longer
 // be won (a dead end; --no-search leaves this out): the dead-end search (DeadEndSearch, over the

@@ -104,27 +104,19 @@ std::vector<std::string> LevelReachCheck::run()
         return problems;
     m_start = base->getCell();
 
-    std::vector<cUnit::Ptr> openable;
+    GridPathFinder& grid = m_game.getOccupancy();
     for (const auto& entry : m_game.getUnits())
         if (isOpenable(entry.second))
-            openable.push_back(entry.second);
-
-    // What the heroes reach opens, and may open the way to more.
-    std::set<cUnit::Ptr> open;
-    for (bool opened = true; opened;)
-    {
-        opened = false;
-        for (const cUnit::Ptr& unit : openable)
-            if (!open.count(unit) && reaches(unit))
-            {
-                m_game.updateUnitCells(unit, true);
-                open.insert(unit);
-                opened = true;
-            }
-    }
+        {
+            m_openable.push_back(entry.second);
+            if (const auto& cells = entry.second->getFreeCells())
+                for (const auto& cell : *cells)
+                    m_startCells.emplace_back(cell.second, grid.getCellFlags(cell.second));
+        }
+    const std::set<cUnit::Ptr> open = openReachable(nullptr);
 
     const std::string from = " from the base's route start at cell " + cellText(m_start);
-    for (const cUnit::Ptr& unit : openable)
+    for (const cUnit::Ptr& unit : m_openable)
     {
         std::string refused;
         if (standingCells(unit, refused).empty())
@@ -162,5 +154,79 @@ std::vector<std::string> LevelReachCheck::run()
         problems.push_back("the goal's unit " + name(target) + " cannot be reached" + from +
                            " (approach cell " + cells + ")");
     }
+    findShutWays(open, problems);
+    openReachable(nullptr);
     return problems;
+}
+
+std::set<cUnit::Ptr> LevelReachCheck::openReachable(const cUnit::Ptr& kept)
+{
+    GridPathFinder& grid = m_game.getOccupancy();
+    for (const auto& [cell, flags] : m_startCells)
+        grid.setCellFlags(cell, flags);
+    if (kept && kept->getFreeCells())
+        for (const auto& cell : *kept->getFreeCells())
+            grid.setCellFlags(cell.second, kCellBlocked);
+    grid.reset();
+    // What the heroes reach opens, and may open the way to more.
+    std::set<cUnit::Ptr> open;
+    for (bool opened = true; opened;)
+    {
+        opened = false;
+        for (const cUnit::Ptr& unit : m_openable)
+            if (unit != kept && !open.count(unit) && reaches(unit))
+            {
+                m_game.updateUnitCells(unit, true);
+                open.insert(unit);
+                opened = true;
+            }
+    }
+    return open;
+}
+
+std::vector<cUnit::Ptr> LevelReachCheck::reachedGoals(const std::set<cUnit::Ptr>& open)
+{
+    std::vector<cUnit::Ptr> reached;
+    for (const LevelGoal& goal : m_game.getLevelGoals())
+    {
+        const cUnit::Ptr target = goal.target.lock();
+        if (target && (isOpenable(target) ? open.count(target) > 0 : reaches(target)))
+            reached.push_back(target);
+    }
+    return reached;
+}
+
+void LevelReachCheck::findShutWays(const std::set<cUnit::Ptr>& open, std::vector<std::string>& problems)
+{
+    // A level without goals of clearing barriers has no row about it to tick.
+    std::set<cUnit::Ptr> withGoal;
+    bool clearing = false;
+    for (const LevelGoal& goal : m_game.getLevelGoals())
+    {
+        withGoal.insert(goal.target.lock());
+        clearing = clearing || goal.kind == 2;
+    }
+    if (!clearing)
+        return;
+    const std::vector<cUnit::Ptr> reached = reachedGoals(open);
+    for (const cUnit::Ptr& unit : m_openable)
+    {
+        // A flood is drained by its pumping station, not cleared; one the heroes never reach is
+        // told above.
+        if (withGoal.count(unit) || !open.count(unit) || unit->typeName == L"BarrierFlood" ||
+            !GameConfig::instance().isOfCategory(unit->getTypeId(), UnitCategory::barrier))
+            continue;
+        const std::vector<cUnit::Ptr> past = reachedGoals(openReachable(unit));
+        std::string shut;
+        size_t count = 0;
+        for (const cUnit::Ptr& target : reached)
+            if (std::find(past.begin(), past.end(), target) == past.end())
+                shut += (count++ ? ", " : "") + name(target);
+        if (count)
+            problems.push_back(
+                name(unit) + " has no goal, yet the way to the " +
+                (count == 1 ? "goal's unit " : "goals' units ") + shut +
+                " leads past it: without a goal of its own, the goal row of clearing the way can be "
+                "ticked while it stands");
+    }
 }

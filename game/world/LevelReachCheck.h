@@ -1,8 +1,11 @@
 #pragma once
 
+#include "game/world/GridPathFinder.h"
 #include "game/world/cUnit.h"
 
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Game;
@@ -19,7 +22,11 @@ class Game;
 //   built), so the check opens each one it reaches, in the game's grid, until no more opens;
 // - what each mill and plant makes, at a level it has or can be raised to, lies where a hero
 //   reaches it once those ways are open (a heap on the building's own cells, or beyond them, away
-//   from every street, could never be fetched).
+//   from every street, could never be fetched);
+// - in a level with goals of clearing barriers away, no barrier a hero clears (rubble, a fallen
+//   tree, junk) is without a goal of its own while some goal's unit is reached only past it: the
+//   goal row of clearing the way would be ticked while it still shuts that way. (Every fire has
+//   its goal in the row about fires; the level data test holds that.)
 //
 // The level model is used up: its grid is left with those units open.
 class LevelReachCheck
@@ -35,6 +42,15 @@ public:
 private:
     bool isOpenable(const cUnit::Ptr& unit) const;
     bool reaches(const cUnit::Ptr& unit);
+    // From the level's start, opens every barrier, road and bridge the heroes reach, until no
+    // more opens, but `kept`, which stands (also where a quake is yet to throw it); the units
+    // opened.
+    std::set<cUnit::Ptr> openReachable(const cUnit::Ptr& kept);
+    // The goals' units the heroes reach with the ways `open` opened, in the goals' order.
+    std::vector<cUnit::Ptr> reachedGoals(const std::set<cUnit::Ptr>& open);
+    // The barriers without a goal that shut the only way to a goal's unit, in a level with goals
+    // of clearing barriers; `open` as all the ways open leave it.
+    void findShutWays(const std::set<cUnit::Ptr>& open, std::vector<std::string>& problems);
     // The resource a mill or plant lays down as a heap at some level it has or can be raised to
     // (a mill only in a level with automatic production, which makes its heaps); -1 for none.
     int heapResource(const cUnit::Ptr& unit) const;
@@ -46,4 +62,7 @@ private:
 
     Game& m_game;
     Engine::cPoint m_start;
+    std::vector<cUnit::Ptr> m_openable;
+    // The cells of those units as the level starts.
+    std::vector<std::pair<Engine::cPoint, CellFlags>> m_startCells;
 };

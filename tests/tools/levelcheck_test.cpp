@@ -3,7 +3,8 @@
 // on its own cells, are refused with the unit and the cell named; leveltool puts a road's
 // approach on the end the heroes come from. The dead-end search refuses a level where some order
 // of clicks leaves it unwinnable, naming the order and what ran out, and sees the game come to
-// it too; a mill or plant whose output lies where no hero reaches is refused; every shipped level
+// it too; a mill or plant whose output lies where no hero reaches is refused, and so is a barrier
+// without a goal that shuts a goal's only way in a level with goals of clearing; every shipped level
 // passes it (a test a level), and the shipped level files are the levels the game plays. An order
 // the game played to every goal met without a win is refused, naming the level and the clicks.
 // Each level's script is played with each goal made last, and the game wins every such run that
@@ -88,8 +89,8 @@ const std::string kBriefing =
     "text=\"Go.\"/></Brief></BreafData>\nend\n";
 
 // A road across a wall, and beyond it the rubble to clear; the town hall stands in a pocket
-// that a rubble heap closes, so the heroes reach neither end of the road at once. The stock pays
-// for both heaps and the road.
+// that a rubble heap, a goal too, closes, so the heroes reach neither end of the road at once.
+// The stock pays for both heaps and the road.
 std::string roadLevel(const std::string& roadExtra = "")
 {
     return "resources Money=4 Brick=1\n"
@@ -107,7 +108,7 @@ std::string roadLevel(const std::string& roadExtra = "")
            "#####################\n"
            "end\n"
            "unit H <Unit Type=\"TownHall\" BreafId=\"start\"/>\n"
-           "unit B <Unit Type=\"Rubble\"/>\n"
+           "unit B <Unit Type=\"Rubble\" TargetType=\"2\" GoalCategory=\"clear\"/>\n"
            "unit R <Unit Type=\"Road\" MaxLevel=\"1\" TargetType=\"1\" TargetLevel=\"1\" "
            "GoalCategory=\"roads\"" +
            (roadExtra.empty() ? "/>" : ">" + roadExtra + "</Unit>") +
@@ -246,6 +247,65 @@ TEST(Levelcheck, WhatAMillOrPlantMakesLiesWhereAHeroReachesIt)
         {
             EXPECT_NE(checked.output.find("levelcheck: " + levels.path() + "/heap.xml: " + row.refusal +
                                           ", which no hero reaches from the base's route start at cell "),
+                      std::string::npos)
+                << checked.output;
+        }
+    }
+}
+
+// A lane from the town hall past two rubble heaps to a market to open; a junk pile shuts a dead
+// end below the hall. The units' lines follow the grid's.
+std::string laneLevel(const std::string& near, const std::string& far)
+{
+    return "resources Money=20 Brick=10\n"
+           "grid\n"
+           "##############\n"
+           "#..a..B.....m#\n"
+           "#.....########\n"
+           "#.HHH.########\n"
+           "#.HHH.J.######\n"
+           "##############\n"
+           "end\n"
+           "unit H <Unit Type=\"TownHall\" BreafId=\"start\"/>\n"
+           "unit a " +
+           near + "\nunit B " + far +
+           "\n"
+           "unit m <Unit Type=\"Market\" TargetType=\"1\" TargetLevel=\"1\" GoalCategory=\"market\"/>\n"
+           "unit J <Unit Type=\"JunkPile\"/>\n" +
+           kBriefing;
+}
+
+TEST(Levelcheck, ABarrierWithoutAGoalThatShutsAGoalsWayLeavesNoClearingRowTicked)
+{
+    const std::string cleared = "<Unit Type=\"Rubble\" TargetType=\"2\" GoalCategory=\"clear\"/>";
+    const std::string standing = "<Unit Type=\"Rubble\"/>";
+    const struct
+    {
+        std::string near, far;
+        const char* refusal; // none where the level passes
+    } rows[] = {
+        // "Clear the way" ticks once the near heap is cleared, while the far one shuts the market
+        // off.
+        {cleared, standing,
+         "Rubble#2 at cell 6;1 has no goal, yet the way to the goal's unit Market#1 at cell 12;1 leads "
+         "past it"},
+        // With its goal the row waits for it.
+        {cleared, cleared, nullptr},
+        // No goal of clearing: no row to tick.
+        {standing, standing, nullptr},
+        // The junk pile, with no goal, shuts off nothing a goal needs, in every row.
+    };
+    for (const auto& row : rows)
+    {
+        Levels levels;
+        const ToolRun made = levels.make("lane", laneLevel(row.near, row.far));
+        ASSERT_EQ(made.status, 0) << made.output;
+        const ToolRun checked = levels.check("--no-search lane.xml");
+        EXPECT_EQ(checked.status, row.refusal ? 1 : 0) << row.near << " " << row.far << "\n"
+                                                       << checked.output;
+        if (row.refusal)
+        {
+            EXPECT_NE(checked.output.find("levelcheck: " + levels.path() + "/lane.xml: " + row.refusal),
                       std::string::npos)
                 << checked.output;
         }
