@@ -360,8 +360,10 @@ void cStatusPanel::onAimHover(Engine::cView* button)
     {
         if (goal.goalCategory != category || goal.done)
             continue;
+        // A unit not on the field yet (rubble a later quake throws, a crate still in the air)
+        // has nothing to point at: the arrow would stand over bare ground.
         const cUnit::Ptr unit = goal.target.lock();
-        if (!unit)
+        if (!unit || !unit->isOnField())
             continue;
         auto* arrow = new cGoalArrow(game->getUnitFieldPos(unit), this, &goal);
         arrow->update();

@@ -281,6 +281,17 @@ TEST(StatusPanel, HoveringARowPointsAtItsOpenGoalsUntilTheyAreReached)
                                                          road(190, "roads", 1) + road(230, "clear")));
     cStatusPanel* panel = makePanel(game);
     Engine::cView* button = panel->getRows()[1]->find<Engine::cView>(L"AimButton");
+    // A goal whose unit is not on the field yet (rubble a later quake throws) gets no arrow.
+    std::vector<cUnit::Ptr> open;
+    for (const auto& [type, unit] : game.getUnits())
+        if (unit->goalCategory == "roads" && unit->getLevel() == 0)
+            open.push_back(unit);
+    ASSERT_EQ(open.size(), 2u);
+    open[0]->setState(eUnitState::hidden, -1);
+    panel->onAimHover(button);
+    EXPECT_EQ(cGoalArrow::arrows().size(), 1u) << "no arrow over bare ground";
+    panel->onAimLeave(button);
+    open[0]->setState(eUnitState::idle, -1);
     panel->onAimHover(button);
     ASSERT_EQ(cGoalArrow::arrows().size(), 2u)
         << "two open goals of the row's category; the done one gets none";
