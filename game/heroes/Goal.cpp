@@ -66,6 +66,12 @@ void Goal::load(LevelArchive& archive, const std::vector<UnitPtr>& units)
     // base when its work ends, the base under itself at worst.
     if (m_hero && !GameConfig::instance().isOfCategory(m_hero->getTypeId(), UnitCategory::hero))
         archive.fail("a goal held by a unit that is no hero");
+    // What a hero carries is its own goal's: the hero destroys it as it parks, and a goal of no
+    // hero or of another left on it would outlive its target.
+    if (const UnitPtr carrier = m_target->getParent();
+        carrier && carrier != m_hero &&
+        GameConfig::instance().isOfCategory(carrier->getTypeId(), UnitCategory::hero))
+        archive.fail("a goal for what another hero carries");
     if (m_hero)
     {
         Engine::cPoint start;

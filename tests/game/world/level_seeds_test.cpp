@@ -26,6 +26,7 @@ namespace
 const std::map<std::string, std::string> kFindings = {
     {"saved_level/hero-offset-off-the-grid", "a unit stands outside the grid"},
     {"controller_restore/goal-route-off-the-grid", "a goal whose route leaves the grid"},
+    {"controller_restore/goal-on-what-a-hero-carries", "a goal for what another hero carries"},
 };
 
 TEST(LevelSeeds, EverySeedOfTheSaveFuzzersIsContinuedOnItsLevelAndEveryFindingRefusedForWhatItHolds)
