@@ -641,9 +641,6 @@ Engine::cView* showTip(FrontEnd& front, const WrittenTip& written, const cUnit::
 TEST(LevelTips, EveryTipLeavesItsUnitAndWhatThePlayerWatchesInSight)
 {
     FrontEnd front;
-    // The modal message's view is made by the first level started in a run of the game; the
-    // game of a test before this one in the same process released it as it shut down.
-    ModalTutorState::instance().Create();
     const Engine::cVector2 screen = cTooltipView::screenSize();
     int placed = 0;
     forEachStartedTip(front,
