@@ -95,17 +95,11 @@ void CPlayState::startLevel()
     Engine::requiredControl<Engine::cButtonPrototype>(*m_statusPanel, L"MenuButton", "UI/PanelStatus.xml",
                                                       "button")
         .connectClickAction([this] { showGameMenu(); });
-    // The briefing and the modal tutorial message are made once per run.
-    if (!m_briefState)
-    {
-        m_briefState = &BriefState::instance();
-        m_briefState->Create();
-    }
-    if (!m_modalTutorState)
-    {
-        m_modalTutorState = &ModalTutorState::instance();
-        m_modalTutorState->Create();
-    }
+    // The briefing's and the modal tutorial message's views serve every level of the run: each
+    // start asks for them, and only the first, or the first after the game's shutdown released
+    // them, makes them.
+    BriefState::instance().Create();
+    ModalTutorState::instance().Create();
     m_statusPanel->enable();
     m_levelOver = false;
     m_tracedSecond = -1;

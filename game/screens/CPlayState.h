@@ -13,9 +13,7 @@
 #include <utility>
 #include <vector>
 
-class BriefState;
 class Game;
-class ModalTutorState;
 class UnitTip;
 class cStatusPanel;
 
@@ -147,7 +145,4 @@ private:
     // and their traces.
     std::vector<std::pair<const char*, std::wstring>> m_tellFirst;
     BestTimeRecord m_bestBeforeWin;
-    // Taken at the first level start of the run, when they make their views.
-    BriefState* m_briefState = nullptr;
-    ModalTutorState* m_modalTutorState = nullptr;
 };

@@ -6,8 +6,9 @@
 class UnitTip;
 
 // The modal tutorial message as a state above the play state: the level stands still until
-// the player presses OK or Escape. The view is made once, at the first level start of the run
-// (Create), and serves every message after.
+// the player presses OK or Escape. Every level start asks for the view (Create): the first
+// start of the run makes it, and it serves every message after until the game's shutdown
+// releases it.
 class ModalTutorState : public OverlayState<cModalTutorStateView>
 {
 public:

@@ -120,6 +120,12 @@ bool cTutorial::occasionHolds(const UnitTip& tip, const cUnit::Ptr& unit) const
 {
     switch (tip.eventKind)
     {
+    case 0:
+        // The level time came: what a timed tip tells stays true for its time.
+        return true;
+    case 1:
+        // The unit landed, or the animal was saved: that stays done.
+        return true;
     case 2:
     case 3:
         // The click refused for want of resources, or of a way there, would be refused so again.
@@ -130,9 +136,27 @@ bool cTutorial::occasionHolds(const UnitTip& tip, const cUnit::Ptr& unit) const
         const cUnitView* view = unit->getView();
         return view && view->isUpgradeLit() && !unit->isTaken();
     }
+    case 5:
+    {
+        // The unit can be served now, or once a hero is free: neither burning nor damaged, its
+        // way open, the stock covering it, and the player has not taken it yet (a click that
+        // sends a hero there has followed the tip).
+        if (unit->inFire || unit->isDamaged)
+            return false;
+        if (!m_problemQuery)
+            return true;
+        const int problem = m_problemQuery(unit);
+        return problem == NoProblem || problem == NoFreeHero;
+    }
     default:
+        // No unit raises another event: nothing it told of can pass.
         return true;
     }
+}
+
+bool cTutorial::canPass(const UnitTip& tip)
+{
+    return tip.eventKind >= 2 && tip.eventKind <= 5;
 }
 
 bool cTutorial::stillHolds(const TipPtr& tip) const
@@ -236,8 +260,11 @@ void cTutorial::update(float dt)
     // A message over every screen has gone: what stood under it meanwhile may no longer hold.
     const bool telling = CGameEngine::instance().isTelling();
     if (m_told && !telling)
-        dropPassedTips();
+        dropPassedTips(true);
     m_told = telling;
+    // What stands in sight goes as soon as it is no longer true.
+    if (!telling && !m_covered)
+        dropPassedTips(false);
     if (!m_waitingTips.empty() && levelRuns() && !levelCovered() && !tipShown())
     {
         // The first waiting tip once nothing else is shown, one a frame; one whose occasion has
@@ -286,10 +313,7 @@ bool cTutorial::poll()
     for (const TipPtr& tip : m_polledTips)
     {
         const cUnit::Ptr unit = liveUnit(*tip);
-        if (!unit || unit->inFire || unit->isDamaged)
-            continue;
-        const int problem = m_problemQuery(unit);
-        if ((problem != 0 && problem != 2) || !showTip(tip))
+        if (!unit || !occasionHolds(*tip, unit) || !showTip(tip))
             continue;
         const TipPtr shown = tip;
         m_polledTips.remove(shown);
@@ -338,22 +362,26 @@ void cTutorial::setCovered(bool covered)
         return;
     }
     // What no longer holds goes rather than coming back.
-    dropPassedTips();
+    dropPassedTips(true);
     if (cMiniBriefing* back = cMiniBriefing::shown())
         back->show();
     if (m_tipView && getPointedUnit())
         m_tipView->show();
 }
 
-void cTutorial::dropPassedTips()
+void cTutorial::dropPassedTips(bool comingBack)
 {
     cMiniBriefing* message = cMiniBriefing::shown();
-    if (message && !stillHolds(m_messageTip))
+    // A message of a moment stays its time while it is in sight; coming back, it is a waiting
+    // tip again, and comes only while its unit is on the field.
+    const bool asked = m_messageTip && (comingBack || canPass(*m_messageTip));
+    if (message && asked && !stillHolds(m_messageTip))
     {
         message->dismiss();
         CGameEngine::trace(L"Tutorial tip dropped\n");
     }
-    if (getPointedUnit() && !stillHolds(m_pointerTip))
+    // A pointer tip whose unit has left the field goes too.
+    if (m_pointerTip && !stillHolds(m_pointerTip))
     {
         hideTip();
         CGameEngine::trace(L"Tutorial tip dropped\n");
@@ -373,4 +401,6 @@ void cTutorial::reset()
     hideTip();
     m_pollCountdown = m_pollPeriod;
     m_lastMessage.clear();
+    // The planner asked is the level's: the level that starts next gives its own.
+    m_problemQuery.clear();
 }

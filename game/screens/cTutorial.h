@@ -36,11 +36,15 @@ class cUnit;
 // polled tip comes: the message has its time. Under a message told over every screen the clock
 // stands. A tip without text is passed over.
 //
-// A short message or a pointer tip that stood while a screen or a message over every screen
-// lay above the level comes back only while what raised it still holds, as a waiting tip does;
-// else it goes. A short message keeps clear of the units that tips said before it named, where
-// the screen has room, while the player has not taken them since: what an instruction named
-// stays in sight until the player has followed it.
+// A short message or a pointer tip goes, while it stands, once what raised it no longer holds:
+// the refused click would not be refused for that reason again, the arrow is out or its upgrade
+// taken, the unit that could be served can no longer be or the player has taken it, the pointed
+// unit left the field. A timed message and one of an event tell of a moment and stay their
+// time. One that stood while a screen or a message over every screen lay above the level comes
+// back only while what raised it still holds, as a waiting tip does; else it goes. A short
+// message keeps clear of the units that tips said before it named, where the screen has room,
+// while the player has not taken them since: what an instruction named stays in sight until the
+// player has followed it.
 class cTutorial final : public LevelTutor
 {
 public:
@@ -66,11 +70,13 @@ public:
     // Takes the tip out of the timed and the polled list, and nothing else (an accepted modal
     // message still shows).
     void forgetTip(const TipPtr& tip) override;
-    // Level time: a waiting modal message, the first due timed tip whose unit lives, and every
-    // poll period the first polled tip whose unit can be served.
+    // Level time: the short message or pointer tip shown goes once its occasion has passed (see
+    // above), then a waiting tip, the first due timed tip whose unit lives, and every poll
+    // period the first polled tip whose unit can be served.
     void update(float dt) override;
     void hideTip();
-    // A new level: the clock, the lists, the shown tip and the restriction start over.
+    // A new level: the clock, the lists, the shown tip and the restriction start over, and the
+    // level that starts gives its problem query (`setProblemQuery`) afresh.
     void reset() override;
     // While a screen lies over the level (a briefing, the menu, the results), the short message
     // and the pointer tip shown step aside, hidden, their time standing; uncovered, they come
@@ -114,12 +120,19 @@ private:
     static bool levelCovered();
     // Whether a short message or a pointer tip is on the screen.
     bool tipShown() const;
-    // Whether what raised a waiting tip still holds, so that it is worth showing.
+    // Whether what raised the tip holds now, each event kind by its own occasion: so that a
+    // waiting tip is worth showing, a polled one comes, and a tip shown stays.
     bool occasionHolds(const UnitTip& tip, const boost::shared_ptr<cUnit>& unit) const;
+    // Whether the occasion of a tip can pass while it stands (event kinds 2 to 5); a timed tip
+    // and one of an event tell of a moment.
+    static bool canPass(const UnitTip& tip);
     // Whether the tip's unit is on the field and what raised the tip still holds.
     bool stillHolds(const TipPtr& tip) const;
-    // The short message and the pointer tip shown go when what raised them no longer holds.
-    void dropPassedTips();
+    // The short message and the pointer tip shown go, traced, when what raised them no longer
+    // holds: asked every frame of the running level, and as they come back from under a screen
+    // or a message over every screen (`comingBack`), when a message of a moment goes too if its
+    // unit has left the field.
+    void dropPassedTips(bool comingBack);
     // The boxes of the units that tips said before named and that the player has not taken
     // since, but for the tip's own unit.
     std::vector<TipPlacement::Box> awaitedBoxes(const UnitTip& tip) const;

@@ -34,9 +34,9 @@ public:
     ~ScreenFixture()
     {
         CGameEngine& engine = CGameEngine::instance();
-        while (engine.getStateCount())
-            engine.PopState();
-        engine.runShutdowns();
+        // The game's end: the states leave, a message told over every screen goes with what
+        // waits behind it, and the managers shut down; the next test starts from nothing left.
+        engine.Cleanup();
         engine.setLevelPath(L"");
         CGameEngine::setTraceSink({});
     }

@@ -251,27 +251,15 @@ PlayedGame*& playedGame()
     return made;
 }
 
-// Made for the first test that plays, taken down after the last test (before the game's
-// function-local managers go with the process).
+// Made for the first test of a suite that plays, taken down after the suite's last test: the
+// engine's devices and managers it holds are one of a kind, and the tests of other suites in the
+// same process make their own.
 PlayedGame& game()
 {
     if (!playedGame())
         playedGame() = new PlayedGame();
     return *playedGame();
 }
-
-class TakeTheGameDown final : public ::testing::Environment
-{
-public:
-    void TearDown() override
-    {
-        delete playedGame();
-        playedGame() = nullptr;
-    }
-};
-
-const ::testing::Environment* const kTakeTheGameDown =
-    ::testing::AddGlobalTestEnvironment(new TakeTheGameDown);
 
 int levelCount()
 {
@@ -376,6 +364,12 @@ void clickUnit(PlayedGame& played, Game& level, const ::Test::ScriptLine& line)
 class FrameCompareTest : public ::testing::TestWithParam<int>
 {
 protected:
+    static void TearDownTestSuite()
+    {
+        delete playedGame();
+        playedGame() = nullptr;
+    }
+
     void SetUp() override
     {
         if (!game().ready())

@@ -71,9 +71,9 @@ public:
     ~FrontEnd()
     {
         CGameEngine& engine = CGameEngine::instance();
-        while (engine.getStateCount())
-            engine.PopState();
-        engine.runShutdowns();
+        // The game's end: the states leave, a message told over every screen goes with what
+        // waits behind it, and the managers shut down; the next test starts from nothing left.
+        engine.Cleanup();
         CGameEngine::setTraceSink({});
         Engine::cControl::deletePending();
         logic.reset();

@@ -1,6 +1,7 @@
 // The tutorial tips of the shipped levels, held to what a player meets: a level says each
 // tip once, a tip waits for an event its unit can raise, it names resources and units as the
-// game's hovers name them (so do the briefings' speeches) and gives the amounts the rules ask, and its text
+// game's hovers name them (so do the briefings' speeches) and gives the amounts the rules ask, a refused
+// click's tip says where each resource of the click's cost is to be had or of none, and its text
 // fits the panel the game shows it in, laid out by the game's own text layout at the game's font, and that
 // panel leaves its unit and what the player watches in sight. Each failure names the level, the unit (its
 // type and its number among the units of that type, as a script names it) and the tip.
@@ -499,6 +500,63 @@ TEST(LevelTips, TipsNameResourcesAndUnitsAsTheGameShowsThemAndTheAmountsTheRules
         }
 }
 
+// A click refused for want of resources may lack any of what the click costs: a tip of that
+// refusal says where each of those resources is to be had ("<resource> comes from", "is found
+// on", "is in", "not enough <resource>"), or of none, and never sends the player after one
+// when another may be the lack.
+TEST(LevelTips, ARefusedForResourcesTipSaysWhereEveryResourceOfTheCostIsToBeHadOrOfNone)
+{
+    GameFixture fixture;
+    const ShownNames shown = shownNames();
+    const NameIdTable& resources = GameConfig::instance().resourceNames();
+    const auto wordOf = [&](int id)
+    { return singularWords(Engine::toUtf8(shown.byType.at(resources.nameOf(id)))).back(); };
+    std::set<std::string> resourceWords;
+    for (int id = 0; id < resources.size(); ++id)
+        resourceWords.insert(wordOf(id));
+    const std::regex whereToBeHad("([A-Za-z]+)(?: comes?| is found| are found| is| are)? (?:from|on|in)\\b|"
+                                  "not enough ([A-Za-z]+)",
+                                  std::regex::icase);
+    int refused = 0;
+    for (int level : shippedLevels())
+    {
+        std::vector<WrittenTip> tips = writtenTips(level);
+        tips.erase(std::remove_if(tips.begin(), tips.end(),
+                                  [](const WrittenTip& tip) { return tip.eventKind != 2; }),
+                   tips.end());
+        if (tips.empty())
+            continue;
+        Game& game = fixture.newGame();
+        game.loadLevel(level);
+        for (const WrittenTip& tip : tips)
+        {
+            ++refused;
+            auto unit = game.getUnits().equal_range(typeId(tip.type.c_str())).first;
+            std::advance(unit, tip.number - 1);
+            cGameResources cost;
+            problemOf(unit->second, cost);
+            std::set<std::string> costs;
+            for (const auto& [id, count] : cost.getItems())
+                costs.insert(wordOf(id));
+            std::set<std::string> told;
+            for (auto it = std::sregex_iterator(tip.text.begin(), tip.text.end(), whereToBeHad);
+                 it != std::sregex_iterator(); ++it)
+            {
+                const std::string word = singular(wordsOf((*it)[(*it)[1].matched ? 1 : 2]).front());
+                if (resourceWords.count(word))
+                    told.insert(word);
+            }
+            std::string untold;
+            for (const std::string& word : costs)
+                if (!told.count(word))
+                    untold += " " + word;
+            EXPECT_TRUE(told.empty() || untold.empty())
+                << tip.where() << ": says where some of its cost is to be had, not where" << untold << " is";
+        }
+    }
+    EXPECT_GE(refused, 5) << "the first levels teach what a refused click lacks";
+}
+
 TEST(LevelTips, EveryTipsTextFitsThePanelTheGameShowsItIn)
 {
     GameFixture fixture;
@@ -641,9 +699,6 @@ Engine::cView* showTip(FrontEnd& front, const WrittenTip& written, const cUnit::
 TEST(LevelTips, EveryTipLeavesItsUnitAndWhatThePlayerWatchesInSight)
 {
     FrontEnd front;
-    // The modal message's view is made by the first level started in a run of the game; the
-    // game of a test before this one in the same process released it as it shut down.
-    ModalTutorState::instance().Create();
     const Engine::cVector2 screen = cTooltipView::screenSize();
     int placed = 0;
     forEachStartedTip(front,

@@ -219,8 +219,8 @@ TEST_F(PlayState, ALevelRunsFromItsLoadingScreenThroughTheMenuToTheResultsAndThe
                                                  L"ModalTutorState::Create()\n",
                                                  L"Level 2 loaded from levels/n980.xml\n",
                                                  L"CPlayState Resume\n", L"Level clock 0\n"}))
-        << "the briefing and the tutorial's message are made at the first level start of the run; the "
-           "running level traces its clock";
+        << "the level start asks for the briefing's and the tutorial message's views; the running level "
+           "traces its clock";
     EXPECT_EQ(game->getUnits().count(typeId(L"hero")), 1u) << "the level starts at once: the heroes come";
     EXPECT_EQ(play.getBriefing().getStarted(), (std::vector<std::string>{"start"}));
     ASSERT_NE(play.getStatusPanel(), nullptr);

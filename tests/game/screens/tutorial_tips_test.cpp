@@ -1,8 +1,9 @@
 // The tutorial's tips as a player meets them in the play state, the level played with the
 // scripted pointer and keys: a polled tip that comes once its unit can be served, panels that
 // never cover what they speak of and stay on the screen, one text at a time (a tip raised while
-// a message stands waits for it, and is dropped once its occasion has passed), and tips the
-// level's data gives of an event no unit raises or aimed off the screen.
+// a message stands waits for it, and is dropped once its occasion has passed; one that stands
+// goes as soon as it stops being true), and tips the level's data gives of an event no unit
+// raises or aimed off the screen.
 #include "engine/ui/LayoutKeys.h"
 #include "engine/ui/cLightButton.h"
 #include "engine/ui/cMultiLineText.h"
@@ -26,6 +27,7 @@
 #include "tests/game/screens/drawn_texts.h"
 #include "tests/game/screens/frontend_test_tools.h"
 #include "tests/game/screens/unit_bar_box.h"
+#include "tests/support/LevelScript.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,54 @@ protected:
                 return;
             front.click(unit(click.type)->getView());
         }
+    }
+
+    // Plays the running level's script (data/Levels/n<level>.play) as a player plays it: each
+    // line once the level clock has reached its time and what it clicks is shown, a press in the
+    // middle of the unit's view or of its upgrade button (the unit numbered among those of its
+    // type still on the field). Stops as soon as `done` holds.
+    void playScript(int level, const std::function<bool()>& done)
+    {
+        using ::Test::ScriptLine;
+        Game& game = *CPlayState::instance().getGame();
+        for (const ScriptLine& line : ::Test::readLevelScript(
+                 std::string(QUILL_SOURCE_DIR) + "/data/Levels/n" + std::to_string(level) + ".play"))
+        {
+            const Engine::cView* target = nullptr;
+            const auto ready = [&]
+            {
+                const auto range = game.getUnits().equal_range(typeId(Engine::fromUtf8(line.type).c_str()));
+                int seen = 0;
+                for (auto it = range.first; it != range.second && !target; ++it)
+                    if (!it->second->isRemoved() && ++seen == line.index && it->second->getView())
+                    {
+                        const cUnitView* view = it->second->getView();
+                        target = line.verb == ScriptLine::Upgrade
+                                     ? static_cast<const Engine::cView*>(view->getUpgradeButton())
+                                     : view;
+                    }
+                return game.getLevelTime() >= line.time && target && target->isShown();
+            };
+            const bool reached = playUntil(
+                [&]
+                {
+                    target = nullptr;
+                    return done() || ready();
+                },
+                60.0f);
+            if (done())
+                return;
+            ASSERT_TRUE(reached) << "script line " << line.line;
+            front.click(target);
+        }
+    }
+
+    // Whether a frame draws the text.
+    static bool drawn(const std::wstring& said)
+    {
+        const std::vector<DrawnText> texts = drawnTexts();
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const DrawnText& text) { return text.text == said; });
     }
 
     // The short messages on the play view that a frame draws.
@@ -543,6 +593,94 @@ TEST_F(TutorialTips, AMessageThatSteppedAsideComesBackOnlyWhileItStillHolds)
         EXPECT_EQ(saying(), row.holds);
         EXPECT_EQ(std::count(front.traces.begin(), front.traces.end(), L"Tutorial tip dropped\n"),
                   row.holds ? 0 : 1);
+    }
+}
+
+// A short message or a pointer tip goes as soon as what it says stops being true, while it
+// stands. Level 7 played by its script: the stock comes to cover the well, and its message says
+// so and asks for the click. The player clicks the broken road, which takes one of the two
+// cement, and the well half a second later, which the stock no longer covers; or the player
+// clicks the well, and a hero is sent there. A street shut by rubble, a road no brick builds at
+// its end: the player sends a hero to the rubble and clicks the coins beyond it twice, refused
+// for want of a way, and the pointer tip says so; the hero clears the rubble, and the player has
+// not clicked the coins again.
+TEST_F(TutorialTips, AMessageOrAPointerTipGoesAsSoonAsWhatItSaysStopsBeingTrue)
+{
+    const std::wstring coinsTip = L"No way leads to the coins until the rubble is cleared.";
+    const auto wellSaid = [&]
+    {
+        EXPECT_TRUE(front.playLevel(L"levels/n6.xml"));
+        const std::wstring said = unit(L"Well")->tips.front()->text;
+        playScript(6, [&] { return drawn(said); });
+        return said;
+    };
+    const auto wellTaken = [](bool taken) { EXPECT_EQ(unit(L"Well")->isTaken(), taken); };
+    struct Row
+    {
+        const char* what;
+        // Plays the level until the tip stands; its text.
+        std::function<std::wstring()> raise;
+        // The clicks or the play that take away what the tip says.
+        std::function<void()> pass;
+        // What the player meets after it.
+        std::function<void()> then;
+    };
+    const Row rows[] = {
+        {"the well's message, the stock spent on the broken road", wellSaid,
+         [&]
+         {
+             front.click(unit(L"BrokenRoad")->getView());
+             front.frames(10, 0.05f);
+         },
+         [&]
+         {
+             front.click(unit(L"Well")->getView());
+             wellTaken(false);
+         }},
+        {"the well's message, the well clicked", wellSaid, [&] { front.click(unit(L"Well")->getView()); },
+         [&] { wellTaken(true); }},
+        {"the coins' pointer tip, the rubble cleared",
+         [&]
+         {
+             front.fixture.writeLevel(
+                 993, "<Level><FreeCells>" + cells(0, 0, 4, 11) + cells(5, 9, 30, 11) +
+                          "</FreeCells><InitialResources><Res Name=\"Money\" Count=\"5\"/></InitialResources>"
+                          "<Buildings>" +
+                          kTownHall +
+                          "<Unit Type=\"Rubble\" Position=\"290;210\"><FreeCells><Cell Pos=\"14;9\"/>"
+                          "<Cell Pos=\"14;10\"/><Cell Pos=\"14;11\"/></FreeCells>"
+                          "<CameOffsetPoints><Route Pos=\"-40;0\"/></CameOffsetPoints></Unit>"
+                          "<Unit Type=\"Money\" Position=\"450;210\"><Tutorial>"
+                          "<Tip tip_type=\"2\" event_type=\"3\" text=\"" +
+                          Engine::toUtf8(coinsTip) +
+                          "\"/></Tutorial></Unit>"
+                          "<Unit Type=\"Road\" Position=\"610;210\" TargetType=\"1\" TargetLevel=\"1\" "
+                          "GoalCategory=\"roads\"/></Buildings></Level>");
+             EXPECT_TRUE(front.playLevel(L"levels/n993.xml"));
+             for (const wchar_t* clicked : {L"Rubble", L"Money", L"Money"})
+                 front.click(unit(clicked)->getView());
+             return coinsTip;
+         },
+         [&]
+         {
+             const cUnit::Ptr rubble = unit(L"Rubble");
+             ASSERT_TRUE(playUntil([&] { return rubble->isRemoved(); }, 30.0f));
+         },
+         [&] { EXPECT_FALSE(cTutorial::instance().getPointedUnit()) << "no tip holds the player's clicks"; }},
+    };
+    front.fixture.startProfile();
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const std::wstring said = row.raise();
+        ASSERT_TRUE(playUntil([&] { return drawn(said); }, 1.0f)) << "the tip stands";
+        front.takeTraces();
+        row.pass();
+        front.frame(0.05f);
+        EXPECT_FALSE(drawn(said)) << "the tip goes at once";
+        EXPECT_EQ(std::count(front.traces.begin(), front.traces.end(), L"Tutorial tip dropped\n"), 1);
+        row.then();
+        CGameEngine::instance().PopState();
     }
 }
 

@@ -22,6 +22,7 @@
 #include "game/screens/CGameEngine.h"
 #include "game/screens/CPlayState.h"
 #include "game/screens/cTutorial.h"
+#include "game/world/BestTimes.h"
 #include "game/world/Game.h"
 #include "game/world/GameConfig.h"
 #include "game/world/cCheats.h"
@@ -99,6 +100,9 @@ public:
         CPlayState::instance().getBriefing().clear();
         cTutorial::instance().reset();
         TooltipManager::instance().reset();
+        // The best times are read once a run, from the player's folder: this fixture's is new, and
+        // a time an earlier test of the process set or read stays behind.
+        BestTimes::instance().reload();
     }
 
     ~GameFixture()
