@@ -61,15 +61,7 @@ protected:
         return *play.getGame();
     }
 
-    cUnit::Ptr unit(const wchar_t* type, int index = 1) const
-    {
-        Game& game = *CPlayState::instance().getGame();
-        auto range = game.getUnits().equal_range(typeId(type));
-        for (auto it = range.first; it != range.second; ++it)
-            if (--index == 0)
-                return it->second;
-        return cUnit::Ptr();
-    }
+    cUnit::Ptr unit(const wchar_t* type, int index = 1) const { return playedUnit(type, index); }
 
     // The goals the planner holds for a unit: plain ones and upgrades.
     int goalsFor(const cUnit::Ptr& target, bool upgrade) const

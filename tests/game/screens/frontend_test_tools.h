@@ -45,6 +45,18 @@ inline std::string failureOf(const std::function<void()>& run)
     return std::string();
 }
 
+// The `index`-th unit (from 1) of a type in the level the play state runs, in the order the
+// level holds them; empty when there is none.
+inline cUnit::Ptr playedUnit(const wchar_t* type, int index = 1)
+{
+    Game& game = *CPlayState::instance().getGame();
+    auto range = game.getUnits().equal_range(typeId(type));
+    for (auto it = range.first; it != range.second; ++it)
+        if (--index == 0)
+            return it->second;
+    return cUnit::Ptr();
+}
+
 class FrontEnd
 {
 public:

@@ -30,16 +30,6 @@ using namespace GameTest;
 namespace
 {
 
-cUnit::Ptr unit(const wchar_t* type, int index = 1)
-{
-    Game& game = *CPlayState::instance().getGame();
-    auto range = game.getUnits().equal_range(typeId(type));
-    for (auto it = range.first; it != range.second; ++it)
-        if (--index == 0)
-            return it->second;
-    return cUnit::Ptr();
-}
-
 // The shown views of a view's tree, the view first.
 void shownViews(Engine::cView& view, std::vector<Engine::cView*>& views)
 {
@@ -119,12 +109,12 @@ protected:
         engine.ChangeState(&CPlayState::instance());
         ASSERT_TRUE(playUntil([&] { return engine.topState() == &BriefState::instance(); }, 30.0f));
         front.click(BriefState::instance().getBriefing().getForwardButton());
-        const cUnit::Ptr workshop = unit(L"Workshop");
+        const cUnit::Ptr workshop = playedUnit(L"Workshop");
         ASSERT_TRUE(playUntil([&] { return cTutorial::instance().getPointedUnit() == workshop; }, 5.0f));
         for (const auto& [type, after] : {std::pair{L"Workshop", 2.0f}, {L"Accum", 0.7f}, {L"Market", 1.5f}})
         {
             playUntil([] { return false; }, after);
-            front.click(unit(type)->getView());
+            front.click(playedUnit(type)->getView());
         }
         ASSERT_TRUE(playUntil([] { return cMiniBriefing::shown() != nullptr; }, 5.0f));
         ASSERT_NE(cMiniBriefing::shown()->getText()->getText().find(L"market"), std::wstring::npos);
@@ -152,10 +142,11 @@ TEST_F(HoverBoxReadable, AMessageKeepsClearOfTheHoverBoxOrLiesUnderIt)
         cMiniBriefing& message = *cMiniBriefing::shown();
         const TipPlacement::Box messageBox = drawnBox(message);
         if (row.moveOnto)
-            front.moveTo(unit(row.moveOnto)->getView()->getPosition());
+            front.moveTo(playedUnit(row.moveOnto)->getView()->getPosition());
         cTooltipView* box = TooltipManager::instance().getCurrentWindow();
         ASSERT_TRUE(box && box->isShown());
-        ASSERT_EQ(TooltipManager::instance().getHoveredUnit(), unit(row.moveOnto ? row.moveOnto : L"Market"));
+        ASSERT_EQ(TooltipManager::instance().getHoveredUnit(),
+                  playedUnit(row.moveOnto ? row.moveOnto : L"Market"));
         // Where the screen has room the message keeps clear of the box; a box that opens later
         // lies over it.
         EXPECT_EQ(drawnBox(*box).overlaps(messageBox), row.moveOnto != nullptr)

@@ -77,15 +77,7 @@ protected:
         return enter(L"levels/n" + std::to_wstring(number) + L".xml");
     }
 
-    static cUnit::Ptr unit(const wchar_t* type, int index = 1)
-    {
-        Game& game = *CPlayState::instance().getGame();
-        auto range = game.getUnits().equal_range(typeId(type));
-        for (auto it = range.first; it != range.second; ++it)
-            if (--index == 0)
-                return it->second;
-        return cUnit::Ptr();
-    }
+    static cUnit::Ptr unit(const wchar_t* type, int index = 1) { return playedUnit(type, index); }
 
     // Runs frames of level time until `done` holds, for at most `seconds`.
     bool playUntil(const std::function<bool()>& done, float seconds, float dt = 0.05f)
