@@ -470,11 +470,7 @@ std::vector<std::string> faultsOf(int level, Pictures& pictures, const Scene& sc
 TEST(FieldCover, EveryClickableUnitLiesInSightAndTakesAPressOnItsMiddle)
 {
     Pictures pictures;
-    int levels = 0;
-    {
-        GameFixture fixture;
-        levels = GameConfig::instance().getConstants().LevelsCount;
-    }
+    const int levels = shippedLevelCount();
     ASSERT_GT(levels, 0);
     const Engine::cVector2 offsets[] = {{0, 0}, {-10, -10}, {10, -10}, {-10, 10}, {10, 10}};
     for (int level = 0; level < levels; ++level)

@@ -151,11 +151,7 @@ std::vector<std::string> missedPresses(int level, Pictures& pictures)
 TEST(FieldPress, APressOnAUnitsPictureBesideAnotherUnitsRectangleTakesTheUnit)
 {
     Pictures pictures;
-    int levels = 0;
-    {
-        GameFixture fixture;
-        levels = GameConfig::instance().getConstants().LevelsCount;
-    }
+    const int levels = shippedLevelCount();
     ASSERT_GT(levels, 0);
     for (int level = 0; level < levels; ++level)
         for (const std::string& fault : missedPresses(level, pictures))

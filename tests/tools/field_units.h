@@ -15,6 +15,7 @@
 #include "game/world/UnitView.h"
 #include "game/world/cUnit.h"
 #include "platform/image/ImageDecoder.h"
+#include "tests/game/world/game_test_tools.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -73,6 +74,13 @@ struct Drawn
         return true;
     }
 };
+
+// How many levels the game ships, as its configuration says.
+inline int shippedLevelCount()
+{
+    GameTest::GameFixture fixture;
+    return GameConfig::instance().getConstants().LevelsCount;
+}
 
 // The pictures of the data folder the views show, each decoded once.
 class Pictures

@@ -41,22 +41,12 @@ protected:
         return *play.getGame();
     }
 
-    static cUnit::Ptr unit(const wchar_t* type)
-    {
-        const auto found = CPlayState::instance().getGame()->getUnits().find(typeId(type));
-        return found == CPlayState::instance().getGame()->getUnits().end() ? cUnit::Ptr() : found->second;
-    }
+    static cUnit::Ptr unit(const wchar_t* type) { return playedUnit(type); }
 
     // Runs frames of level time until `done` holds, for at most `seconds`.
     bool playUntil(const std::function<bool()>& done, float seconds, float dt = 0.05f)
     {
-        for (float t = 0.0f; t < seconds; t += dt)
-        {
-            if (done())
-                return true;
-            front.frame(dt);
-        }
-        return done();
+        return front.frameUntil(done, seconds, dt);
     }
 
     // The traces since the last call that say a click made no goal.

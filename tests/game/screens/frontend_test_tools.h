@@ -105,6 +105,17 @@ public:
         for (int i = 0; i < count; ++i)
             frame(dt);
     }
+    // Runs frames of `dt` until `done` holds, for at most `seconds`; says whether it held.
+    bool frameUntil(const std::function<bool()>& done, float seconds, float dt = 0.05f)
+    {
+        for (float t = 0.0f; t < seconds; t += dt)
+        {
+            if (done())
+                return true;
+            frame(dt);
+        }
+        return done();
+    }
     // Puts the pointer at a place with a movement, and runs a frame.
     void moveTo(const Engine::cVector2& place)
     {

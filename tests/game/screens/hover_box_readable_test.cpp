@@ -88,15 +88,10 @@ class HoverBoxReadable : public ::testing::Test
 protected:
     ~HoverBoxReadable() override { CGameEngine::instance().setLevelPath(L""); }
 
-    bool playUntil(const std::function<bool()>& done, float seconds)
+    // Runs frames of level time until `done` holds, for at most `seconds`.
+    bool playUntil(const std::function<bool()>& done, float seconds, float dt = 0.05f)
     {
-        for (float t = 0.0f; t < seconds; t += 0.05f)
-        {
-            if (done())
-                return true;
-            front.frame(0.05f);
-        }
-        return done();
+        return front.frameUntil(done, seconds, dt);
     }
 
     // Level 5 begun as a player begins it: the briefing skipped with its forward button, 2 s

@@ -82,13 +82,7 @@ protected:
     // Runs frames of level time until `done` holds, for at most `seconds`.
     bool playUntil(const std::function<bool()>& done, float seconds, float dt = 0.05f)
     {
-        for (float t = 0.0f; t < seconds; t += dt)
-        {
-            if (done())
-                return true;
-            front.frame(dt);
-        }
-        return done();
+        return front.frameUntil(done, seconds, dt);
     }
 
     // The level begun as a player begins it: its opening briefing skipped, its first pointer
