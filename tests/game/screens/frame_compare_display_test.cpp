@@ -43,6 +43,7 @@
 #include "platform/gfx/GlGfxSystem.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/sound/RecordingMixer.h"
+#include "tests/game/screens/script_target.h"
 #include "tests/support/LevelScript.h"
 #include "tests/support/TempDir.h"
 
@@ -344,21 +345,9 @@ private:
 // (or of its upgrade button).
 void clickUnit(PlayedGame& played, Game& level, const ::Test::ScriptLine& line)
 {
-    const auto range =
-        level.getUnits().equal_range(GameConfig::instance().getTypeId(Engine::fromUtf8(line.type)));
-    int seen = 0;
-    for (auto it = range.first; it != range.second; ++it)
-    {
-        if (it->second->isRemoved() || ++seen != line.index)
-            continue;
-        cUnitView* view = it->second->getView();
-        Engine::cButtonPrototype* target = view;
-        if (view && line.verb == ::Test::ScriptLine::Upgrade)
-            target = view->getUpgradeButton();
-        if (target && target->isShown())
-            played.click(target->getPosition());
-        return;
-    }
+    const Engine::cButtonPrototype* target = scriptTarget(level, line);
+    if (target && target->isShown())
+        played.click(target->getPosition());
 }
 
 class FrameCompareTest : public ::testing::TestWithParam<int>

@@ -26,6 +26,7 @@
 #include "game/world/UnitTip.h"
 #include "tests/game/screens/drawn_texts.h"
 #include "tests/game/screens/frontend_test_tools.h"
+#include "tests/game/screens/script_target.h"
 #include "tests/game/screens/unit_bar_box.h"
 #include "tests/support/LevelScript.h"
 
@@ -125,25 +126,11 @@ protected:
                  std::string(QUILL_SOURCE_DIR) + "/data/Levels/n" + std::to_string(level) + ".play"))
         {
             const Engine::cView* target = nullptr;
-            const auto ready = [&]
-            {
-                const auto range = game.getUnits().equal_range(typeId(Engine::fromUtf8(line.type).c_str()));
-                int seen = 0;
-                for (auto it = range.first; it != range.second && !target; ++it)
-                    if (!it->second->isRemoved() && ++seen == line.index && it->second->getView())
-                    {
-                        const cUnitView* view = it->second->getView();
-                        target = line.verb == ScriptLine::Upgrade
-                                     ? static_cast<const Engine::cView*>(view->getUpgradeButton())
-                                     : view;
-                    }
-                return game.getLevelTime() >= line.time && target && target->isShown();
-            };
             const bool reached = playUntil(
                 [&]
                 {
-                    target = nullptr;
-                    return done() || ready();
+                    target = scriptTarget(game, line);
+                    return done() || (game.getLevelTime() >= line.time && target && target->isShown());
                 },
                 60.0f);
             if (done())
