@@ -44,6 +44,7 @@
 #include "game/world/GameConfig.h"
 #include "game/world/cGameSounds.h"
 #include "platform/window/Window.h"
+#include "tests/game/screens/script_target.h"
 #include "tests/support/LevelScript.h"
 
 #include <SDL.h>
@@ -193,32 +194,18 @@ void pushButton(int x, int y, bool down)
 // there and released a frame later.
 void clickUnit(Game& game, const Test::ScriptLine& line)
 {
-    const auto range =
-        game.getUnits().equal_range(GameConfig::instance().getTypeId(Engine::fromUtf8(line.type)));
-    int seen = 0;
-    for (auto it = range.first; it != range.second; ++it)
-    {
-        if (it->second->isRemoved() || ++seen != line.index)
-            continue;
-        cUnitView* view = it->second->getView();
-        if (!view || !view->isShown())
-            return;
-        Engine::cButtonPrototype* target = view;
-        if (line.verb == Test::ScriptLine::Upgrade)
-            target = view->getUpgradeButton();
-        if (!target)
-            return;
-        const Engine::cVector2 at = target->getPosition();
-        const int x = static_cast<int>(at.x);
-        const int y = static_cast<int>(at.y);
-        pushPointer(x, y);
-        turn();
-        pushButton(x, y, true);
-        turn();
-        pushButton(x, y, false);
-        turn();
+    const Engine::cButtonPrototype* target = scriptTarget(game, line);
+    if (!target || !target->isShown())
         return;
-    }
+    const Engine::cVector2 at = target->getPosition();
+    const int x = static_cast<int>(at.x);
+    const int y = static_cast<int>(at.y);
+    pushPointer(x, y);
+    turn();
+    pushButton(x, y, true);
+    turn();
+    pushButton(x, y, false);
+    turn();
 }
 
 // The level's last frame as the plain program draws it: each quad batch's picture, blending,
